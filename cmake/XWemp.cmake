@@ -1,0 +1,61 @@
+# Shared build settings and helpers for every folder.
+
+set(XWEMP_WARNINGS -Wall -Wextra)
+if(XWEMP_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+set(XWEMP_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+set(XWEMP_RESOURCES_DIR ${XWEMP_SOURCE_DIR}/resources)
+set(XWEMP_FIXTURES_DIR ${XWEMP_SOURCE_DIR}/tests/fixtures)
+
+# xwemp_library(NAME [DIR dir]) builds a static library from every .cpp of a
+# folder, so folders can grow without touching each other's build files.
+function(xwemp_library name)
+  cmake_parse_arguments(A "" "DIR" "LIBS;PUBLIC_INCLUDE" ${ARGN})
+  if(NOT A_DIR)
+    set(A_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB _srcs CONFIGURE_DEPENDS ${A_DIR}/*.cpp ${A_DIR}/*.c)
+  if(_srcs)
+    add_library(${name} STATIC ${_srcs})
+    target_compile_options(${name} PRIVATE ${XWEMP_WARNINGS})
+    target_include_directories(${name} PUBLIC ${XWEMP_SOURCE_DIR})
+    if(A_LIBS)
+      target_link_libraries(${name} PUBLIC ${A_LIBS})
+    endif()
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${XWEMP_SOURCE_DIR})
+    if(A_LIBS)
+      target_link_libraries(${name} INTERFACE ${A_LIBS})
+    endif()
+  endif()
+endfunction()
+
+# xwemp_test(NAME SOURCES a.cpp ... LIBS lib ...) builds one GoogleTest program
+# and registers each of its tests with CTest.
+function(xwemp_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${XWEMP_WARNINGS})
+  target_include_directories(${name} PRIVATE ${XWEMP_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    XWEMP_FIXTURES_DIR="${XWEMP_FIXTURES_DIR}"
+    XWEMP_RESOURCES_DIR="${XWEMP_RESOURCES_DIR}"
+    XWEMP_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${A_LABELS}")
+endfunction()
+
+# Adds every direct sub-folder of DIR that has its own CMakeLists.txt.
+function(xwemp_add_subfolders dir)
+  file(GLOB _children LIST_DIRECTORIES true ${dir}/*)
+  list(SORT _children)
+  foreach(_c ${_children})
+    if(IS_DIRECTORY ${_c} AND EXISTS ${_c}/CMakeLists.txt)
+      add_subdirectory(${_c})
+    endif()
+  endforeach()
+endfunction()
