@@ -1,0 +1,60 @@
+#include "plugin/core/text_helpers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace xwemp {
+
+namespace {
+bool isTrimmed(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\t';
+}
+} // namespace
+
+std::string trimWhitespace(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && isTrimmed(text[begin]))
+        ++begin;
+    while (end > begin && isTrimmed(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+std::string toUpperAscii(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+std::string colonsToBlanks(const std::string& text) {
+    std::string out = text;
+    std::replace(out.begin(), out.end(), ':', ' ');
+    return out;
+}
+
+std::string removeChar(const std::string& text, char c) {
+    std::string out = text;
+    out.erase(std::remove(out.begin(), out.end(), c), out.end());
+    return out;
+}
+
+bool isValidComFrequency(const std::string& text) {
+    if (text.size() != 7 || text[3] != '.') return false;
+    const std::string tail = text.substr(5);
+    return tail == "00" || tail == "25" || tail == "50" || tail == "75";
+}
+
+std::string formatFixed5(double value) {
+    // snprintf's %f follows LC_NUMERIC; X-Plane and our host keep the "C"
+    // locale, but a plug-in must not trust that, so fix the decimal point.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.5f", value);
+    for (char* p = buf; *p; ++p)
+        if (*p == ',') *p = '.';
+    return buf;
+}
+
+} // namespace xwemp

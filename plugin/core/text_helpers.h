@@ -1,0 +1,19 @@
+#pragma once
+// Small text helpers shared by the whole plug-in. Every function returns a new
+// text and leaves its argument alone.
+#include <string>
+
+namespace xwemp {
+
+// Strips blanks, CR, LF and tabs (only these four) from both ends.
+std::string trimWhitespace(const std::string& text);
+// ASCII-only upper case: bytes of 0x80 and above stay as they are.
+std::string toUpperAscii(const std::string& text);
+std::string colonsToBlanks(const std::string& text);
+std::string removeChar(const std::string& text, char c);
+// "122.800": 7 characters, '.' at index 3, ending in 00, 25, 50 or 75.
+bool isValidComFrequency(const std::string& text);
+// "%.5f" in the C locale.
+std::string formatFixed5(double value);
+
+} // namespace xwemp

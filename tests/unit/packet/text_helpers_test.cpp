@@ -1,0 +1,35 @@
+#include "plugin/core/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace xwemp;
+
+TEST(TextHelpers, Trim) {
+    EXPECT_EQ(trimWhitespace(" \t\r\nab c\n\t "), "ab c");
+    EXPECT_EQ(trimWhitespace(" \t \t"), "");
+    EXPECT_EQ(trimWhitespace(""), "");
+    EXPECT_EQ(trimWhitespace("\vx\f"), "\vx\f");
+}
+
+TEST(TextHelpers, UpperColonsRemove) {
+    EXPECT_EQ(toUpperAscii("abZ9-\xe9\xfc"), "ABZ9-\xe9\xfc");
+    EXPECT_EQ(colonsToBlanks(":ab:c"), " ab c");
+    EXPECT_EQ(removeChar(".122.80", '.'), "12280");
+    EXPECT_EQ(removeChar("", '.'), "");
+}
+
+TEST(TextHelpers, ComFrequency) {
+    const std::pair<const char*, bool> cases[] = {
+        {"122.800", true},  {"122.825", true},  {"121.525", true},   {"118.050", true},
+        {"122.805", false}, {"122.810", false}, {"1228.00", false},  {"122.80", false},
+        {"122.8", false},   {"", false},        {"122.8000", false},
+    };
+    for (auto [text, valid] : cases)
+        EXPECT_EQ(isValidComFrequency(text), valid) << text;
+}
+
+TEST(TextHelpers, FormatFixed5) {
+    EXPECT_EQ(formatFixed5(47.5), "47.50000");
+    EXPECT_EQ(formatFixed5(-0.000001), "-0.00000");
+    EXPECT_EQ(formatFixed5(-122.123456), "-122.12346");
+}
