@@ -35,7 +35,7 @@ struct StunErrorCode {
     uint16_t pad = 0;
     uint8_t errorClass = 0;
     uint8_t number = 0;
-    char reason[256] = {}; // always NUL terminated
+    char reason[258] = {}; // up to 257 bytes of text, always NUL terminated
     uint16_t sizeReason = 0;
 };
 
