@@ -328,6 +328,7 @@ bool parseStunMessage(const uint8_t* buf, size_t size, StunMessage& msg, bool ve
             ok = msg.hasReflectedFrom = parseAddress(body, len, msg.reflectedFrom);
             break;
         case STUN_XOR_MAPPED_ADDRESS:
+        case STUN_XOR_MAPPED_ADDRESS_STD:
             name = "XorMappedAddress";
             ok = msg.hasXorMappedAddress = parseAddress(body, len, msg.xorMappedAddress);
             break;

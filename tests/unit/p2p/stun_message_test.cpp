@@ -129,6 +129,9 @@ TEST(StunMessage, ParseTable) {
     Bytes mappedShort = {0x00, 0x01, 0x00, 0x04, 0x00, 0x01, 0x13, 0x88};
     const Bytes unknownLow = {0x00, 0x30, 0x00, 0x04, 1, 2, 3, 4};
     const Bytes unknownHigh = {0x80, 0x28, 0x00, 0x04, 1, 2, 3, 4};
+    // Servers of today send XOR-MAPPED-ADDRESS as 0x0020; it must not sink the answer.
+    const Bytes xorMapped = {0x00, 0x20, 0x00, 0x08, 0x00, 0x01,
+                             0x32, 0x9A, 0xE1, 0x12, 0xA4, 0x42};
     const Bytes errorTooShort = {0x00, 0x09, 0x00, 0x02, 0, 0};
     Bytes errorTooLong = {0x00, 0x09, 0x01, 0x06}; // 262
     errorTooLong.resize(4 + 262, 'x');
@@ -153,6 +156,7 @@ TEST(StunMessage, ParseTable) {
         {"address of 4 bytes", message(mappedShort), false},
         {"unknown mandatory attribute", message(concat({kMapped, unknownLow})), false},
         {"unknown optional attribute skipped", message(concat({unknownHigh, kMapped})), true},
+        {"xor mapped address under 0x0020", message(concat({kMapped, xorMapped})), true},
         {"error code under 4 bytes", message(errorTooShort), false},
         {"error code of 262 bytes", message(errorTooLong), false},
         {"error code of 261 bytes", message(errorLongest), true},
