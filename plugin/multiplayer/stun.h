@@ -35,7 +35,7 @@ struct StunErrorCode {
     uint16_t pad = 0;
     uint8_t errorClass = 0;
     uint8_t number = 0;
-    char reason[256] = {}; // always NUL terminated
+    char reason[258] = {}; // up to 257 bytes of text, always NUL terminated
     uint16_t sizeReason = 0;
 };
 
@@ -59,6 +59,7 @@ enum StunAttributeType : uint16_t {
     STUN_ERROR_CODE = 0x0009,
     STUN_UNKNOWN_ATTRIBUTE = 0x000A,
     STUN_REFLECTED_FROM = 0x000B,
+    STUN_XOR_MAPPED_ADDRESS_STD = 0x0020, // the number current servers send it under
     STUN_XOR_ONLY = 0x0021,
     STUN_XOR_MAPPED_ADDRESS = 0x8020,
     STUN_SERVER_NAME = 0x8022,
