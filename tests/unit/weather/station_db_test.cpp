@@ -298,3 +298,16 @@ TEST(WeatherStation, NearestWindLayersTakesBothSidesOfTheAltitude) {
     two.nearestWindLayers(1200, 2);
     EXPECT_FLOAT_EQ(two.winds[0].altitude, 5000); // nothing to choose from
 }
+
+TEST(WeatherStationDB, ShippedIcaoTableReadsCompletely) {
+    WeatherStationDB db(nullptr);
+    db.loadIcaoTable(XWEMP_RESOURCES_DIR "/icao.dat");
+    const auto& t = db.icaoTable();
+    EXPECT_GT(t.size(), 5000u);
+    ASSERT_EQ(t.count("EDDF"), 1u);
+    EXPECT_NEAR(t.at("EDDF").latitude, 50.05, 0.05);
+    EXPECT_NEAR(t.at("EDDF").longitude, 8.6, 0.05);
+    ASSERT_EQ(t.count("SCEL"), 1u);
+    EXPECT_NEAR(t.at("SCEL").latitude, -33.38, 0.05);
+    EXPECT_NEAR(t.at("SCEL").longitude, -70.78, 0.05);
+}
