@@ -6,6 +6,7 @@
 #include "plugin/weather/weather_station.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,14 +83,13 @@ WeatherTarget computeTarget(const WeatherStation& station, float x, float g,
 float moveToward(float current, float target, float d);
 // The shorter way round, one degree a step; the first step jumps.
 float moveWindDirection(float current, float target, bool firstStep);
-// Every stepped value of current one step toward target (f scales the limits).
-void stepState(WeatherState& current, const WeatherState& target, float f);
+// Every stepped value of current one step toward target; the first step after
+// loading moves 1000 times as far.
+void stepState(WeatherState& current, const WeatherState& target, bool firstStep);
 
-// The dump lines of one state: the log's lines and the console's lines.
-struct StateDump {
-    std::vector<std::string> logLines;
-    std::vector<std::string> consoleLines;
-};
-StateDump dumpState(const WeatherState& state);
+// The lines of one state's dump: log gets the lines for X-Plane's log (line
+// ends included), print the console's lines.
+void dumpState(const WeatherState& state, const std::function<void(const std::string&)>& log,
+               const WeatherPrint& print);
 
 } // namespace xwemp
