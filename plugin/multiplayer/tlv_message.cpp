@@ -90,7 +90,8 @@ uint32_t TlvMessage::encodedSize() const {
     // Summed from the items, not from the buffer: a datagram that repeats a
     // blob id leaves unused bytes behind in the buffer.
     uint32_t size = 4u * static_cast<uint32_t>(values_.size() + blobLengths_.size());
-    for (const auto& blob : blobLengths_) size += blob.second;
+    for (const auto& blob : blobLengths_)
+        size += blob.second;
     return size;
 }
 
