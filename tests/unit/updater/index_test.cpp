@@ -185,6 +185,18 @@ class IndexTest : public QObject {
             QVERIFY(!line.contains("elsewhere"));
     }
 
+    void unwritableIndexCopy() {
+        openStore()->setValue("FolderName", tmp.filePath("no/such/folder"));
+        runIndex(*window);
+        openStore()->setValue("FolderName", csl);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(countLogStarting(ui, "Ошибка: Не могу записать файл на ваш компьютер - " +
+                                          tmp.filePath("no/such/folder/sorbe-indexes.idx") + " : "),
+                 1);
+        QCOMPARE(logLines(ui).last(), kIndexFailed);
+        QVERIFY(server->requestLines().isEmpty());
+    }
+
     void requestLineIsEncodedAndGoesToPort80_data() {
         QTest::addColumn<QString>("prefix");
         QTest::addColumn<QString>("line");

@@ -11,7 +11,9 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTranslator>
+#include <QApplication>
 
 using namespace fixture;
 
@@ -262,6 +264,21 @@ class StartTest : public QObject {
         QCOMPARE(startFolderFor("/custom/models"), QStringLiteral("/custom/models"));
         QCOMPARE(installFolderForExe("D:/XP10/X-Plane.exe"),
                  QStringLiteral("D:/XP10/Resources/plugins/X-Wemp Resources/CSL"));
+    }
+
+    void tableMenuOffersInfoOnlyWithRows() {
+        MainWindow w;
+        w.show();
+        auto closeMenu = [] {
+            if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+        };
+        QTimer::singleShot(0, closeMenu);
+        w.TableContextMenu(QPoint(5, 5));
+        QVERIFY(!w.tableInfoAction()->isEnabled());
+        w.form()->tableWidget->setRowCount(1);
+        QTimer::singleShot(0, closeMenu);
+        w.TableContextMenu(QPoint(5, 5));
+        QVERIFY(w.tableInfoAction()->isEnabled());
     }
 
     void mainWindowStartsAndKeepsItsPosition() {

@@ -21,7 +21,10 @@ const QByteArray kIndex = "0\n"
                           "10%Pk3/h2.txt%2\n"
                           "10%Pk3/h3.txt%2\n"
                           "11%Pk4%2%x%1%a\n"
-                          "10%Pk4/k.txt%2\n";
+                          "10%Pk4/k.txt%2\n"
+                          "11%Pk5%4%x%1%a\n"
+                          "10%Pk5/sub/x.txt%2\n"
+                          "10%Pk5/y.txt%2\n";
 } // namespace
 
 class UpdateTest : public QObject {
@@ -74,6 +77,8 @@ class UpdateTest : public QObject {
         writeFile(www + "Pk3/h2.txt", "h2");
         writeFile(www + "Pk3/h3.txt", "h3");
         writeFile(www + "Pk4/k.txt", "kk");
+        writeFile(www + "Pk5/sub/x.txt", "xx");
+        writeFile(www + "Pk5/y.txt", "yy");
         server = new PackageServer(tmp.filePath("www"), kHost, 80, this);
         QVERIFY2(server->listen(), qPrintable(server->errorString()));
         openStore()->setValue("FolderName", csl);
@@ -152,6 +157,25 @@ class UpdateTest : public QObject {
         QCOMPARE(cellText(ui, rowOf(ui, "Pk4"), 5), QStringLiteral("Требует обновления"));
     }
 
+    void unwritableFileIsReportedAndTheNextOneFetched() {
+        // A plain file where the package's folder belongs.
+        writeFile(csl + "/Pk5", "in the way");
+        runIndex(*window);
+        server->clearRequestLines();
+        selectPackages({"Pk5"});
+        runUpdate();
+        if (QTest::currentTestFailed()) return;
+        const QString prefix =
+            "Ошибка: Не могу записать файл на ваш компьютер - " + csl + "/Pk5/sub/x.txt : ";
+        QCOMPARE(countLogStarting(ui, prefix), 1);
+        QCOMPARE(fileRequests(), QStringList());
+        QCOMPARE(countLogStarting(ui, "Ошибка: Не могу записать файл на ваш компьютер - " + csl +
+                                          "/Pk5/y.txt : "),
+                 1);
+        QCOMPARE(readFile(csl + "/Pk5"), QByteArray("in the way"));
+        QFile::remove(csl + "/Pk5");
+    }
+
     void cancelDuringSlowTransfer() {
         QFile::remove(csl + "/Pk3/h1.txt");
         runIndex(*window);
@@ -174,7 +198,7 @@ class UpdateTest : public QObject {
         QCOMPARE(countLog(ui, kUpdateDone), done);
         server->releaseHeld();
         QTRY_COMPARE_WITH_TIMEOUT(countLog(ui, kUpdateDone), done + 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(ui->tableWidget->rowCount() == 4 && indexEnds(ui) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->tableWidget->rowCount() == 5 && indexEnds(ui) > 0, 10000);
         QVERIFY(!QFile::exists(csl + "/Pk2/g.txt"));
         QCOMPARE(fileRequests(), QStringList({"/package/Pk2/g.txt"}));
         QVERIFY(!QFile::exists(csl + "/Pk3/h1.txt"));
