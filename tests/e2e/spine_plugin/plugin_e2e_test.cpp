@@ -15,7 +15,7 @@ namespace {
 const std::vector<std::string> kMenu = {"Plugins", "X-Wemp"};
 
 class PluginE2e : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::ResetOptions options;
         options.withResources = true;
@@ -25,7 +25,8 @@ protected:
                (host::xplaneDir() + "X-Plane-x86_64").c_str(), 1);
         std::ofstream(host::resourceDir() + "X-Wemp.conf")
             << "[ACCOUNT]\r\nCALLSIGN=TEST1\r\n[PREFERENCES]\r\nMULTIPLAYER=0\r\n";
-        ASSERT_TRUE(plugin_.load(XWEMP_BINARY_DIR "/plugin/entry/X-Wemp-64.xpl")) << plugin_.error();
+        ASSERT_TRUE(plugin_.load(XWEMP_BINARY_DIR "/plugin/entry/X-Wemp-64.xpl"))
+            << plugin_.error();
         ASSERT_TRUE(host::startPlugin());
         ASSERT_TRUE(host::enablePlugin());
         host::runFrames(2);
@@ -66,9 +67,12 @@ TEST_F(PluginE2e, IdentityMenuAndLog) {
 
     const auto items = host::menuItems(kMenu);
     const std::vector<std::pair<std::string, bool>> expected = {
-        {"Toggle X-Wemp main window", true},     {"Connect...", true},
-        {"Disconnect", false},                   {"Send Flightplan...", true},
-        {"Toggle console (debug) window", true}, {"About...", true},
+        {"Toggle X-Wemp main window", true},
+        {"Connect...", true},
+        {"Disconnect", false},
+        {"Send Flightplan...", true},
+        {"Toggle console (debug) window", true},
+        {"About...", true},
     };
     ASSERT_EQ(items.size(), expected.size());
     for (size_t i = 0; i < items.size(); ++i) {
