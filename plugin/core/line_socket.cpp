@@ -42,7 +42,6 @@ bool LineSocket::open(const std::string& host, const std::string& port) {
     port_ = port;
     buffer_.clear();
     atEnd_ = false;
-    skipLf_ = false;
 
     asio::error_code ec;
     asio::ip::tcp::resolver resolver(impl_->io);
@@ -69,7 +68,6 @@ void LineSocket::close() {
     }
     open_ = false;
     buffer_.clear();
-    skipLf_ = false;
 }
 
 bool LineSocket::isConnected() const {
@@ -103,29 +101,15 @@ void LineSocket::fillBuffer() {
 
 bool LineSocket::takeLine(std::string& line) {
     if (!open_) return false;
-    if (skipLf_ && !buffer_.empty()) {
-        // The LF of a CR LF whose CR came with the previous read.
-        if (buffer_[0] == '\n') buffer_.erase(0, 1);
-        skipLf_ = false;
-    }
-    const size_t end = buffer_.find_first_of("\r\n");
-    if ((end == std::string::npos && buffer_.size() > kMaxLineLength) ||
-        (end != std::string::npos && end > kMaxLineLength)) {
+    switch (buffer_.take(line)) {
+    case LineBuffer::Take::Line:
+        return true;
+    case LineBuffer::Take::TooLong:
         fail("Line longer than " + std::to_string(kMaxLineLength) + " characters", true);
         return false;
+    default:
+        return false;
     }
-    if (end == std::string::npos) return false;
-    line.assign(buffer_, 0, end);
-    size_t drop = end + 1;
-    if (buffer_[end] == '\r') {
-        if (drop < buffer_.size()) {
-            if (buffer_[drop] == '\n') ++drop;
-        } else {
-            skipLf_ = true;
-        }
-    }
-    buffer_.erase(0, drop);
-    return true;
 }
 
 bool LineSocket::tryReadLine(std::string& line) {
@@ -146,8 +130,7 @@ bool LineSocket::hasWaitingData() {
     if (!open_) return false;
     fillBuffer();
     if (!open_ || atEnd_) return true;
-    return buffer_.find_first_of("\r\n", skipLf_ ? 1 : 0) != std::string::npos ||
-           buffer_.size() > kMaxLineLength;
+    return buffer_.hasCompleteLine() || buffer_.size() > kMaxLineLength;
 }
 
 bool LineSocket::writeLine(const std::string& text) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "plugin/core/line_buffer.h"
+
 namespace xwemp {
 
 class LineSocket {
@@ -48,11 +50,10 @@ class LineSocket {
     std::string host_;
     std::string port_;
     std::string lastError_;
-    std::string buffer_;
+    LineBuffer buffer_{kMaxLineLength};
     bool open_ = false;
     bool readError_ = false;
     bool atEnd_ = false;
-    bool skipLf_ = false;
 };
 
 } // namespace xwemp

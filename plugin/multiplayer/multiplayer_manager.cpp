@@ -41,7 +41,11 @@ bool MultiplayerManager::init(bool p2pEnabled, int maxSend, int maxReceive, uint
 }
 
 bool MultiplayerManager::enable() {
-    return enabled_;
+    if (enabled_) return true;
+    if (!initialised_) init(true, 1024, 5000, 0, "A320");
+    // The model library's visuals are started here once it is attached.
+    enabled_ = true;
+    return true;
 }
 
 void MultiplayerManager::detectNat(const std::string& stunServer) {

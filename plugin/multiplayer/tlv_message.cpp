@@ -87,8 +87,12 @@ uint16_t TlvMessage::blobLength(uint16_t id) const {
 }
 
 uint32_t TlvMessage::encodedSize() const {
-    return 4u * static_cast<uint32_t>(values_.size() + blobLengths_.size()) +
-           static_cast<uint32_t>(used_);
+    // Summed from the items, not from the buffer: a datagram that repeats a
+    // blob id leaves unused bytes behind in the buffer.
+    uint32_t size = 4u * static_cast<uint32_t>(values_.size() + blobLengths_.size());
+    for (const auto& blob : blobLengths_)
+        size += blob.second;
+    return size;
 }
 
 bool TlvMessage::serialize(uint8_t* out, uint16_t capacity, uint16_t& length) const {

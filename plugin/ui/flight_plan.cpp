@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 
+#include "plugin/core/ini_file.h"
 #include "plugin/core/packet.h"
 #include "plugin/core/text_helpers.h"
 
@@ -97,6 +98,86 @@ bool FlightPlan::validate() {
 
 std::string FlightPlan::aircraftField() const {
     return number + "/" + acType + "/" + wakeCat + "-" + equipment + "/" + transponder;
+}
+
+namespace {
+
+const char* const kSection = "FLIGHTPLAN";
+
+// "130" -> "01" and "30": padded to four, minutes are characters 3 and 4.
+void splitHoursMinutes(std::string text, std::string& hours, std::string& minutes) {
+    padFront(text, 4);
+    minutes = text.substr(2, 2);
+    hours = text.erase(2, 2);
+}
+
+} // namespace
+
+void FlightPlan::load(const std::string& path) {
+    IniFile file;
+    file.read(path);
+    auto get = [&file](const char* key) { return file.get(kSection, key); };
+    rules = get("RULES");
+    flightType = get("FLIGHTTYPE");
+    number = get("NUMBER");
+    acType = get("ACTYPE");
+    wakeCat = get("WAKECAT");
+    equipment = get("EQUIPMENT");
+    transponder = get("TRANSPONDER");
+    depIcao = get("DEPICAO");
+    depTime = get("DEPTIME");
+    speed = get("SPEED");
+    levelType = get("LEVELTYPE");
+    level = get("LEVEL");
+    route = get("ROUTE");
+    destIcao = get("DESTICAO");
+    splitHoursMinutes(get("EET"), eetHours, eetMinutes);
+    altIcao = get("ALTICAO");
+    alt2Icao = get("ALT2ICAO");
+    other = get("OTHER");
+    splitHoursMinutes(get("ENDURANCE"), enduranceHours, enduranceMinutes);
+    pob = get("POB");
+    speedType = get("SPEEDTYPE");
+    airline = get("AIRLINE");
+    livery = get("LIVERY");
+    fmcRoute = get("FMCROUTE");
+    pic = get("PIC");
+    callsign = get("CALLSIGN");
+}
+
+void FlightPlan::save(const std::string& path) const {
+    IniFile file;
+    const std::pair<const char*, std::string> keys[] = {
+        {"RULES", rules},
+        {"FLIGHTTYPE", flightType},
+        {"NUMBER", number},
+        {"ACTYPE", acType},
+        {"WAKECAT", wakeCat},
+        {"EQUIPMENT", equipment},
+        {"TRANSPONDER", transponder},
+        {"DEPICAO", depIcao},
+        {"DEPTIME", depTime},
+        {"SPEED", speed},
+        {"LEVELTYPE", levelType},
+        {"LEVEL", level},
+        {"ROUTE", route},
+        {"DESTICAO", destIcao},
+        {"EET", eetHours + eetMinutes},
+        {"ALTICAO", altIcao},
+        {"ALT2ICAO", alt2Icao},
+        {"OTHER", other},
+        {"ENDURANCE", enduranceHours + enduranceMinutes},
+        {"POB", pob},
+        {"SPEEDTYPE", speedType},
+        {"AIRLINE", airline},
+        {"LIVERY", livery},
+        {"FMCROUTE", fmcRoute},
+        {"PIC", pic},
+        {"CALLSIGN", callsign},
+    };
+    for (const auto& [key, value] : keys)
+        file.set(kSection, key, value);
+    file.write(path);
 }
 
 FlightPlan FlightPlan::readChangePacket(const Packet& packet) {

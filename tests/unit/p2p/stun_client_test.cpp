@@ -138,3 +138,36 @@ TEST(StunClient, KeepAlive) {
     ASSERT_EQ(fake.others().size(), 1u);
     EXPECT_EQ(fake.others()[0], (std::vector<uint8_t>{0x04, 0x01, 0x00, 0x00}));
 }
+
+TEST(StunClient, SocketZeroIsAValidSocket) {
+    // With descriptor 0 free, the exchange's socket gets it; that must count as bound.
+    const std::string got = runInChild([] {
+        FakeStunServer fake({{1, {true, {}}}, {2, {true, {}}}});
+        testing::internal::CaptureStderr();
+        ::close(0);
+        StunClient client(fake.text().c_str(), 0);
+        const int result = client.test();
+        testing::internal::GetCapturedStderr();
+        return std::to_string(client.socket()) + " " + std::to_string(result) + " " +
+               client.errorText();
+    });
+    EXPECT_EQ(got, "0 1 ");
+}
+
+TEST(StunClient, NewForcedPortMovesTheSocket) {
+    FakeStunServer fake({{1, {true, {}}}, {2, {true, {}}}});
+    StunClient client(fake.text().c_str(), 0);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(client.test(), NAT_OPEN);
+    const uint16_t forced = freeUdpPortPair();
+    client.setLocalPort(forced);
+    EXPECT_EQ(client.result(), NAT_ERROR);
+    EXPECT_EQ(client.test(), NAT_INDEPENDENT_FILTER);
+    testing::internal::GetCapturedStderr();
+
+    sockaddr_in bound{};
+    socklen_t len = sizeof bound;
+    ASSERT_EQ(::getsockname(client.socket(), reinterpret_cast<sockaddr*>(&bound), &len), 0);
+    EXPECT_EQ(ntohs(bound.sin_port), forced);
+    EXPECT_EQ(client.externalPort(), forced);
+}

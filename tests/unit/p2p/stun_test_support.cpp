@@ -191,29 +191,16 @@ void FakeStunServer::run() {
     }
 }
 
-std::optional<std::string> runInPrivateNetwork(const std::function<std::string()>& fn,
-                                               std::string* why) {
+std::string runInChild(const std::function<std::string()>& fn) {
     int pipeFds[2];
-    if (::pipe(pipeFds) != 0) return std::nullopt;
+    if (::pipe(pipeFds) != 0) return "!child failed";
     const pid_t pid = ::fork();
-    if (pid < 0) return std::nullopt;
+    if (pid < 0) return "!child failed";
     if (pid == 0) {
         ::close(pipeFds[0]);
-        auto reply = [&](const std::string& text) {
-            (void)!::write(pipeFds[1], text.data(), text.size());
-            ::_exit(0);
-        };
-        if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
-            reply(std::string("!no network namespace: ") + std::strerror(errno));
-        // A new namespace starts with lo down.
-        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-        ifreq ifr{};
-        std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
-        if (s < 0 || ::ioctl(s, SIOCGIFFLAGS, &ifr) != 0) reply("!cannot read lo");
-        ifr.ifr_flags |= IFF_UP;
-        if (::ioctl(s, SIOCSIFFLAGS, &ifr) != 0) reply("!cannot bring lo up");
-        ::close(s);
-        reply(fn());
+        const std::string text = fn();
+        (void)!::write(pipeFds[1], text.data(), text.size());
+        ::_exit(0);
     }
     ::close(pipeFds[1]);
     std::string out;
@@ -224,11 +211,27 @@ std::optional<std::string> runInPrivateNetwork(const std::function<std::string()
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        if (why) *why = "child failed";
-        return std::string("!child failed");
-    }
-    if (!out.empty() && out[0] == '!' && out.rfind("!child", 0) != 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "!child failed";
+    return out;
+}
+
+std::optional<std::string> runInPrivateNetwork(const std::function<std::string()>& fn,
+                                               std::string* why) {
+    const std::string out = runInChild([&]() -> std::string {
+        if (::unshare(CLONE_NEWNET) != 0 && ::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0)
+            return std::string("!no network namespace: ") + std::strerror(errno);
+        // A new namespace starts with lo down.
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        ifreq ifr{};
+        std::strncpy(ifr.ifr_name, "lo", IFNAMSIZ - 1);
+        const bool up = s >= 0 && ::ioctl(s, SIOCGIFFLAGS, &ifr) == 0 &&
+                        (ifr.ifr_flags |= IFF_UP, ::ioctl(s, SIOCSIFFLAGS, &ifr) == 0);
+        if (s >= 0) ::close(s);
+        if (!up) return "!cannot bring lo up";
+        return fn();
+    });
+    if (out.rfind("!child failed", 0) == 0) return out;
+    if (!out.empty() && out[0] == '!') {
         if (why) *why = out.substr(1);
         return std::nullopt;
     }

@@ -82,6 +82,10 @@ class FakeStunServer {
     std::thread thread_;
 };
 
+// Runs fn in a child process and gives back the text it returned ("!child
+// failed" when the child died).
+std::string runInChild(const std::function<std::string()>& fn);
+
 // Runs fn in a child process inside a new network namespace with only lo up,
 // and gives back the text fn returned. nullopt (with why) when no namespace
 // could be made here.

@@ -191,3 +191,13 @@ TEST(TlvMessage, PositionAttitudeFields) {
     EXPECT_EQ(word & 3u, 2u);
     EXPECT_EQ(packPositionAttitude(0, -1.0f, 0, false), (uint32_t(-2) << 12) & 0x003FF000u);
 }
+
+TEST(TlvMessage, RepeatedBlobIdCountsOnce) {
+    // The same blob id twice: the later one is kept and the size matches what is written.
+    const uint8_t datagram[] = {0x00, 0x02, 0x00, 0x01, 0xAA, 0x00, 0x02, 0x00, 0x00};
+    TlvMessage msg;
+    msg.parse(datagram, sizeof datagram);
+    EXPECT_EQ(msg.blobLength(2), 0);
+    EXPECT_EQ(msg.encodedSize(), 4u);
+    EXPECT_EQ(encode(msg), (std::vector<uint8_t>{0x00, 0x02, 0x00, 0x00}));
+}
