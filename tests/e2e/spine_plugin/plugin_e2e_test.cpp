@@ -14,7 +14,8 @@ namespace {
 
 const std::vector<std::string> kMenu = {"Plugins", "X-Wemp"};
 
-class PluginE2e : public ::testing::Test {
+// Both builds carry the same behaviour.
+class PluginE2e : public ::testing::TestWithParam<const char*> {
   protected:
     void SetUp() override {
         host::ResetOptions options;
@@ -60,7 +61,7 @@ class PluginE2e : public ::testing::Test {
     host::LoadedPlugin plugin_;
 };
 
-TEST_F(PluginE2e, IdentityMenuAndLog) {
+TEST_P(PluginE2e, IdentityMenuAndLog) {
     EXPECT_EQ(host::pluginName(), "X-Wemp");
     EXPECT_EQ(host::pluginSignature(), "koru.zodor");
     EXPECT_EQ(host::pluginDescription().rfind("X-Wemp 0.3.2 (523) - Fly online on Koru ", 0), 0u);
@@ -91,7 +92,7 @@ TEST_F(PluginE2e, IdentityMenuAndLog) {
     EXPECT_EQ(count(host::log(), "My resources directory is: "), 1);
 }
 
-TEST_F(PluginE2e, TabTogglesTheMainWindowOnlyWithoutModifiers) {
+TEST_P(PluginE2e, TabTogglesTheMainWindowOnlyWithoutModifiers) {
     ASSERT_TRUE(mainWindowVisible());
     host::pressKey('\t', XPLM_VK_TAB);
     EXPECT_FALSE(mainWindowVisible());
@@ -108,7 +109,7 @@ TEST_F(PluginE2e, TabTogglesTheMainWindowOnlyWithoutModifiers) {
     EXPECT_FALSE(mainWindowVisible());
 }
 
-TEST_F(PluginE2e, MessagesBySender) {
+TEST_P(PluginE2e, MessagesBySender) {
     ASSERT_EQ(host::pickMenuItem({"Plugins", "X-Wemp", "Toggle console (debug) window"}),
               host::MenuPick::Picked);
     std::string console = debugConsoleAfterFrame();
@@ -142,11 +143,16 @@ TEST_F(PluginE2e, MessagesBySender) {
     EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 1);
 }
 
-TEST_F(PluginE2e, StopsCleanly) {
+TEST_P(PluginE2e, StopsCleanly) {
     host::disablePlugin();
     host::stopPlugin();
     EXPECT_TRUE(host::windows().empty());
     EXPECT_TRUE(host::warnings().empty()) << host::warnings().front();
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, PluginE2e, ::testing::Values("X-Wemp-64.xpl", "X-Wemp-32.xpl"),
+                         [](const auto& info) {
+                             return std::string(info.param).substr(7, 2) + "bit";
+                         });
 
 } // namespace
