@@ -11,6 +11,7 @@
 #include "XPLMDisplay.h"
 #include "XPLMGraphics.h"
 #include "XPLMMenus.h"
+#include "XPLMNavigation.h"
 #include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
 
@@ -318,11 +319,63 @@ void PilotClient::disconnect() {
     if (flightPlanFiled_) flightPlanPrefiled_ = true;
 }
 
+namespace {
+// A byte dataref as text: at most maxBytes, up to the first zero byte.
+std::string readBytesText(const char* name, int maxBytes) {
+    std::string buffer(size_t(maxBytes), '\0');
+    const int n = XPLMGetDatab(XPLMFindDataRef(name), buffer.data(), 0, maxBytes);
+    buffer.resize(size_t(std::clamp(n, 0, maxBytes)));
+    return buffer.substr(0, buffer.find('\0'));
+}
+
+std::string navAidId(XPLMNavRef ref) {
+    if (ref == XPLM_NAV_NOT_FOUND) return "";
+    char id[64] = {};
+    XPLMGetNavAidInfo(ref, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, id, nullptr,
+                      nullptr);
+    id[sizeof(id) - 1] = '\0';
+    return id;
+}
+} // namespace
+
 void PilotClient::identifyOwnAircraft() {
+    // Nothing indexes per-engine arrays beyond the eight X-Plane has.
+    engineCount_ =
+        std::clamp(XPLMGetDatai(XPLMFindDataRef("sim/aircraft/engine/acf_num_engines")), 0, 8);
+    const std::string icao = readBytesText("sim/aircraft/view/acf_ICAO", 40);
+    printDebug(kWhite, "Your ICAO: " + icao);
+    planeIcao_ = icao;
     getFlightPlanDialog().setAircraftTypeFromSim();
+    printDebug(kWhite, "Your Tailnumber: " + readBytesText("sim/aircraft/view/acf_tailnum", 40));
 }
 
 void PilotClient::identifyAirport() {
+    float latitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/latitude")));
+    float longitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/longitude")));
+    nearestAirport_ = navAidId(
+        XPLMFindNavAid(nullptr, nullptr, &latitude, &longitude, nullptr, xplm_Nav_Airport));
+    printDebug(kWhite, "Your Airport: " + nearestAirport_);
+
+    fmsRoute_.clear();
+    const int entries = XPLMCountFMSEntries();
+    for (int i = 0; i < entries; ++i) {
+        XPLMNavType type = xplm_Nav_Unknown;
+        char id[64] = {};
+        XPLMNavRef ref = XPLM_NAV_NOT_FOUND;
+        int altitude = 0;
+        float lat = 0, lon = 0;
+        XPLMGetFMSEntryInfo(i, &type, id, &ref, &altitude, &lat, &lon);
+        id[sizeof(id) - 1] = '\0';
+        printDebug(kWhite, std::string("Your FMS destination: ") + id);
+        if (i == 0) {
+            if (type == xplm_Nav_Airport) nearestAirport_ = id;
+        } else if (type == xplm_Nav_Airport) {
+            destinationAirport_ = id;
+        } else if (type != xplm_Nav_Unknown) {
+            fmsRoute_ += std::string(id) + " ";
+        }
+        if (type == xplm_Nav_Unknown) break;
+    }
     getFlightPlanDialog().onAirportChanged();
 }
 

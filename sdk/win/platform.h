@@ -14,6 +14,11 @@ const char* applicationPath();
 // applicationPath from now on, nullptr goes back to asking the system.
 void overrideApplicationPath(const char* path);
 
+// The stand-in simulator runs from a build folder, not from its X-Plane
+// folder: it names its simulated executable in this environment variable,
+// which a plug-in loaded into it cannot otherwise be told (POSIX only).
+constexpr const char* kSimulatorExecutableVariable = "XWEMP_SIMULATOR_EXECUTABLE";
+
 // High-resolution counter and its counts per second (both above 0).
 int64_t performanceCounter();
 int64_t performanceFrequency();

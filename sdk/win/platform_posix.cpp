@@ -1,6 +1,7 @@
 #include "sdk/win/platform.h"
 
 #ifndef _WIN32
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -19,14 +20,19 @@ int64_t monotonicNanoseconds() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
+
+const char* copyToBuffer(const char* path) {
+    const size_t n = std::strlen(path);
+    if (n >= kPathBufferSize) return nullptr;
+    std::memcpy(pathBuffer, path, n + 1);
+    return pathBuffer;
+}
 } // namespace
 
 const char* applicationPath() {
-    if (pathOverridden) {
-        if (overridePath.size() >= kPathBufferSize) return nullptr;
-        std::memcpy(pathBuffer, overridePath.c_str(), overridePath.size() + 1);
-        return pathBuffer;
-    }
+    if (pathOverridden) return copyToBuffer(overridePath.c_str());
+    const char* simulated = std::getenv(kSimulatorExecutableVariable);
+    if (simulated && *simulated) return copyToBuffer(simulated);
     const ssize_t n = readlink("/proc/self/exe", pathBuffer, kPathBufferSize - 1);
     // A path that fills the buffer may have been cut: report none rather than a wrong one.
     if (n <= 0 || size_t(n) >= kPathBufferSize - 1) return nullptr;

@@ -4,6 +4,7 @@
 #include "sdk/win/platform.h"
 
 #include <climits>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace xwemp;
@@ -56,6 +57,10 @@ TEST(Folders, ResourceDirectoryOfTheProcessLogsOnce) {
     EXPECT_EQ(platform::applicationPath(), nullptr);
     EXPECT_EQ(hostDirectory(), "");
     platform::overrideApplicationPath(nullptr);
+    // The stand-in simulator names its executable in the environment.
+    setenv(platform::kSimulatorExecutableVariable, "/tmp/xp/X-Plane", 1);
+    EXPECT_EQ(hostDirectory(), "/tmp/xp/");
+    unsetenv(platform::kSimulatorExecutableVariable);
     ASSERT_NE(platform::applicationPath(), nullptr);
     EXPECT_NE(std::string(platform::applicationPath()).find("spine_core_test"), std::string::npos);
     setLogSink(nullptr);
