@@ -1,0 +1,138 @@
+#include "plugin/weather/weather_injector.h"
+
+#include "plugin/core/text_helpers.h"
+
+#include "XPLMDataAccess.h"
+#include "XPLMUtilities.h"
+
+#include <cmath>
+
+namespace xwemp {
+
+namespace {
+
+// Cleared by the first step after the library is loaded, never set again.
+bool gFirstStep = true;
+
+constexpr int kRainIndex = 24;
+constexpr int kSteppedValues = 29; // every float but the rate of change
+constexpr int kRateOfChangeIndex = 29;
+const char* const kWindLabels[] = {"wind alt ",  "wind dir ",  "wind spd ",
+                                   "shear dir ", "shear spd ", "turb "};
+
+void findRefs(WeatherState& s) {
+    const auto& names = weatherFloatRefNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        s.floatRefs[i] = XPLMFindDataRef(names[i]);
+    s.useRealWeatherRef = XPLMFindDataRef(kUseRealWeatherRef);
+    s.runwayFrictionRef = XPLMFindDataRef(kRunwayFrictionRef);
+    s.valid = true;
+}
+
+void setFloat(void* ref, float value) {
+    if (ref) XPLMSetDataf(ref, value);
+}
+
+} // namespace
+
+bool WeatherInjector::firstStepPending() {
+    return gFirstStep;
+}
+void WeatherInjector::setFirstStepPending(bool pending) {
+    gFirstStep = pending;
+}
+
+void WeatherInjector::start() {
+    if (started_) return;
+    for (int i = 0; i < kCloudLayers; ++i) {
+        cloudCoverage_[i] = XPLMFindDataRef(kCloudCoverageRefs[i]);
+        cloudBase_[i] = XPLMFindDataRef(kCloudBaseRefs[i]);
+        cloudTops_[i] = XPLMFindDataRef(kCloudTopsRefs[i]);
+    }
+    findRefs(current_);
+    findRefs(lastWritten_);
+    readCurrent();
+    target_ = current_;
+    started_ = true;
+    targetSet_ = false;
+    stationName_.clear();
+}
+
+void WeatherInjector::readCurrent() {
+    for (size_t i = 0; i < current_.floatRefs.size(); ++i)
+        if (current_.floatRefs[i])
+            weatherFloat(current_, static_cast<int>(i)) = XPLMGetDataf(current_.floatRefs[i]);
+    if (current_.useRealWeatherRef)
+        current_.useRealWeather = XPLMGetDatai(current_.useRealWeatherRef);
+}
+
+void WeatherInjector::setTarget(const WeatherStation& station, float x, float g) {
+    if (!started_ || !station.isValid()) return;
+    targetSet_ = true;
+    altitude_ = x;
+    WeatherTarget t = computeTarget(station, x, g, hooks.currentSettings(), target_);
+    thunderstorm_ = t.thunderstorm;
+    rain_ = t.rain;
+    inCloudTurbulence_ = t.inCloudTurbulence;
+    writeClouds(t);
+    readCurrent();
+    if (station.name != stationName_) {
+        hooks.print(kWxYellow, "Setting weather to station " + station.name);
+        stationName_ = station.name;
+    }
+}
+
+void WeatherInjector::writeClouds(const WeatherTarget& t) {
+    for (int i = 0; i < kCloudLayers; ++i) {
+        const CloudWrite& c = t.clouds[i];
+        if (!c.write) continue;
+        setFloat(cloudCoverage_[i], c.coverage);
+        if (c.coverageOnly) continue;
+        setFloat(cloudBase_[i], c.base);
+        setFloat(cloudTops_[i], c.tops);
+    }
+}
+
+void WeatherInjector::step() {
+    if (!started_ || !targetSet_) return;
+    const bool first = gFirstStep;
+    gFirstStep = false;
+    stepState(current_, target_, first);
+    writeCurrent();
+}
+
+void WeatherInjector::writeCurrent() {
+    if (!current_.valid) return;
+    for (int i = 0; i < kSteppedValues; ++i) {
+        const float value = weatherFloat(current_, i);
+        float& last = weatherFloat(lastWritten_, i);
+        if (value == last) continue; // NaN never compares equal, so it counts as changed
+        // Never hand X-Plane a NaN or infinity.
+        if (!std::isfinite(value)) continue;
+        void* ref = current_.floatRefs[i];
+        void* also = i == kRainIndex ? current_.runwayFrictionRef : nullptr;
+        if (!ref && !also) continue;
+        setFloat(ref, value);
+        setFloat(also, value);
+        last = value;
+        if (i < kWindLayers * 6 && ref)
+            hooks.print(kWxWhite,
+                        kWindLabels[i % 6] + std::to_string(i / 6) + ": " + formatFixed5(value));
+    }
+    if (current_.useRealWeatherRef) XPLMSetDatai(current_.useRealWeatherRef, 0);
+    if (std::isfinite(current_.rateOfChange))
+        setFloat(current_.floatRefs[kRateOfChangeIndex], current_.rateOfChange);
+}
+
+void WeatherInjector::dumpStates() const {
+    std::function<void(const std::string&)> log = hooks.log;
+    if (!log) log = [](const std::string& text) { XPLMDebugString(text.c_str()); };
+    hooks.print(kWxWhite, "Target WX:");
+    log("Target WX:\r\n");
+    dumpState(target_, log, hooks.printDebug);
+    hooks.print(kWxWhite, "Current WX:");
+    log("Current WX follows:\r\n");
+    dumpState(current_, log, hooks.printDebug);
+}
+
+} // namespace xwemp
