@@ -382,7 +382,8 @@ void PilotClient::identifyAirport() {
 void PilotClient::fileFlightPlan() {
     flightPlanFiled_ = true;
     panelStatusFlags |= 0x08;
-    if (session_.isSessionConnected()) {
+    // Before registration the send gate would drop "$FP": keep it prefiled.
+    if (session_.isSessionConnected() && session_.isRegistered()) {
         session_.sendFlightPlan(flightPlan_);
         cduWindow_.print(kYellow, "Flightplan sent", true);
     } else {

@@ -140,6 +140,58 @@ class PilotClient {
     const std::string& ownCallsign() const { return ownCallsign_; }
     const std::string& realName() const { return realName_; }
 
+    // ---- Packets, ATC stations, radios and transponder ----
+    // The packet poll: hands every waiting packet to its handler.
+    void processPackets();
+    void onAtcPositionPacket(const Packet& packet);
+    void onAtcInfoPacket(const Packet& packet);
+    void onAtcRemovedPacket(const Packet& packet);
+    void onTextMessagePacket(const Packet& packet);
+    void onVoiceRoomPacket(const Packet& packet);
+    void onFlightPlanChangedPacket(const Packet& packet);
+    void onKillPacket(const Packet& packet);
+    void onQueryPacket(const Packet& packet);
+    void onErrorPacket(const Packet& packet);
+    void onWeatherReportPacket(const Packet& packet);
+    void onWeatherPacket(const Packet& packet);
+    void alertSelcal(const std::string& callsign);
+    void sendP2pRequest(const std::string& callsign, const std::string& payload, int mode,
+                        const std::string& extra);
+    void sendP2pReply(const std::string& callsign, const std::string& payload, int mode,
+                      const std::string& extra);
+
+    std::string formatComFrequency(int frequency) const;
+    std::string activeComFrequencyText() const;
+    std::string findStationNameOnFrequency(int frequency);
+    // 3 guard, 1 COM1, 2 COM2, 0 none.
+    int findRadioForFrequency(const std::string& frequencyText) const;
+    std::string makeComLabel(int com);
+    void listStations(std::vector<Station>& out, int sortMode);
+    // name in: the station picked, or empty to look one up; out: the station tuned.
+    void tuneCom(int com, int frequency, std::string& name);
+    void setActiveCom(int com);
+    void requestAtisOfTunedStations();
+    void sendComText(const std::string& text);
+    void identSquawk();
+    void toggleTransponderStandby();
+    void executeDotCommand(const std::string& text);
+    // A new chat window for callsign, placed below and right of the newest.
+    ChatWindow& openChatWindow(const std::string& callsign);
+
+    int activeCom() const { return activeCom_; }
+    int comFrequency(int com) const { return com == 2 ? com2Frequency_ : com1Frequency_; }
+    const std::string& comStationName(int com) const {
+        return com == 2 ? com2StationName_ : com1StationName_;
+    }
+    bool isIdentActive() const { return identActive_; }
+    double identEndTime() const { return identEndTime_; }
+    const std::string& lastPrivateSender() const { return lastPrivateSender_; }
+    bool isInVoiceRoom() const { return inVoiceRoom_; }
+    VoiceControl& voiceControl() { return voiceControl_; }
+
+    // A SELCAL holds the simulator's thread for a second: one per this many seconds.
+    static constexpr double kSelcalInterval = 10.0;
+
     // Own aircraft state, sampled by the loop.
     struct OwnState {
         double latitude = 0, longitude = 0, elevation = 0, groundElevation = 0;
@@ -282,6 +334,7 @@ class PilotClient {
     std::string revision_ = "523";
     int xplaneVersion_ = 0;
     std::unique_ptr<SecretStore> secretStore_;
+    double lastSelcalTime_ = -1;
 };
 
 } // namespace xwemp
