@@ -1,0 +1,127 @@
+// xwemp-host: loads a built plug-in into the X-Plane stand-in, runs it
+// through start, enable, a scenario, disable and stop, and prints its log.
+#include "host/host.h"
+#include "host/plugin_loader.h"
+#include "host/scenario.h"
+
+#include "XPLMPlugin.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+using namespace xwemp::host;
+
+namespace {
+
+void usage() {
+    std::cerr
+        << "usage: xwemp-host [--keep] [--xplane DIR | --resources DIR] [--echo-log] PLUGIN.xpl "
+           "[SCENARIO]\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ResetOptions options;
+    options.withResources = true;
+    std::string pluginPath, scenarioPath;
+    for (int n = 1; n < argc; ++n) {
+        std::string a = argv[n];
+        if (a == "--keep") {
+            setenv("XWEMP_HOST_KEEP", "1", 1);
+        } else if (a == "--echo-log") {
+            options.echoLog = true;
+        } else if (a == "--xplane" && n + 1 < argc) {
+            // An X-Plane folder that already holds the plug-in's resources.
+            options.xplaneDir = argv[++n];
+            options.withResources = false;
+        } else if (a == "--resources" && n + 1 < argc) {
+            options.resourcesFrom = argv[++n];
+        } else if (a == "-h" || a == "--help") {
+            usage();
+            return 0;
+        } else if (pluginPath.empty()) {
+            pluginPath = a;
+        } else if (scenarioPath.empty()) {
+            scenarioPath = a;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (pluginPath.empty()) {
+        usage();
+        return 2;
+    }
+    // Relative paths are taken from where the host was started.
+    char cwd[4096];
+    std::string here = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string();
+    if (pluginPath[0] != '/') pluginPath = here + pluginPath;
+    if (!scenarioPath.empty() && scenarioPath[0] != '/') scenarioPath = here + scenarioPath;
+    if (!options.xplaneDir.empty() && options.xplaneDir[0] != '/')
+        options.xplaneDir = here + options.xplaneDir;
+
+    std::ifstream scenario;
+    if (!scenarioPath.empty()) {
+        scenario.open(scenarioPath);
+        if (!scenario) {
+            std::cerr << "xwemp-host: cannot read scenario " << scenarioPath << "\n";
+            return 2;
+        }
+    }
+
+    reset(options);
+    // The simulator runs in its own folder.
+    if (chdir(xplaneDir().c_str()) != 0)
+        std::cerr << "xwemp-host: cannot enter " << xplaneDir() << "\n";
+    std::cout << "X-Plane folder: " << xplaneDir() << "\n";
+
+    int status = 0;
+    {
+        LoadedPlugin plugin;
+        if (!plugin.load(pluginPath)) {
+            std::cerr << "xwemp-host: " << plugin.error() << "\n";
+            return 1;
+        }
+        if (!startPlugin()) {
+            std::cerr << "xwemp-host: XPluginStart refused to start\n";
+            status = 1;
+        } else {
+            std::cout << "started " << pluginName() << " (" << pluginSignature()
+                      << "): " << pluginDescription() << "\n";
+            if (!enablePlugin()) std::cerr << "xwemp-host: XPluginEnable refused\n";
+            // What the simulator tells every plug-in once it has loaded the
+            // user's aircraft and the scenery around it.
+            sendMessageToPlugin(XPLM_PLUGIN_XPLANE, XPLM_MSG_PLANE_LOADED, nullptr);
+            sendMessageToPlugin(XPLM_PLUGIN_XPLANE, XPLM_MSG_AIRPORT_LOADED, nullptr);
+            sendMessageToPlugin(XPLM_PLUGIN_XPLANE, XPLM_MSG_SCENERY_LOADED, nullptr);
+            runFrames(1);
+            if (scenario.is_open()) {
+                ScenarioResult r = runScenario(scenario, std::cout);
+                if (!r.ok) {
+                    std::cerr << "xwemp-host: " << r.error << "\n";
+                    status = 2;
+                } else if (r.failedChecks > 0) {
+                    std::cerr << "xwemp-host: " << r.failedChecks << " check(s) failed\n";
+                    status = 1;
+                }
+            }
+            disablePlugin();
+            stopPlugin();
+        }
+        plugin.unload();
+    }
+
+    std::cout << "---- Log.txt ----\n" << log();
+    if (!log().empty() && log().back() != '\n') std::cout << "\n";
+    if (!warnings().empty()) {
+        std::cout << "---- host warnings ----\n";
+        for (const std::string& w : warnings())
+            std::cout << w << "\n";
+    }
+    return status;
+}

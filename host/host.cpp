@@ -1,0 +1,137 @@
+#include "host/state.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace xwemp::host {
+
+#ifndef XWEMP_HOST_RESOURCES_DIR
+#define XWEMP_HOST_RESOURCES_DIR ""
+#endif
+
+namespace {
+
+State* gState = nullptr;
+
+void removeOwnedFolder(State& s) {
+    if (s.logFile) {
+        std::fclose(s.logFile);
+        s.logFile = nullptr;
+    }
+    if (s.ownsXplaneDir && !s.xplaneDir.empty() && !std::getenv("XWEMP_HOST_KEEP")) {
+        std::error_code ec;
+        fs::remove_all(s.xplaneDir, ec);
+    }
+}
+
+void cleanUpAtExit() {
+    if (gState) removeOwnedFolder(*gState);
+}
+
+std::string makeTemporaryFolder() {
+    std::string pattern = (fs::temp_directory_path() / "xwemp-xplane-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        std::cerr << "xwemp-host: cannot create a temporary X-Plane folder\n";
+        std::abort();
+    }
+    return buffer.data();
+}
+
+void copyResources(const State& s) {
+    std::string from = s.options.resourcesFrom.empty() ? std::string(XWEMP_HOST_RESOURCES_DIR)
+                                                       : s.options.resourcesFrom;
+    fs::path to = fs::path(s.xplaneDir) / "Resources" / "plugins" / "X-Wemp Resources";
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (!from.empty() && fs::is_directory(from, ec)) {
+        fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        if (ec) warn("cannot copy resources from " + from + ": " + ec.message());
+    }
+}
+
+} // namespace
+
+State& state() {
+    if (!gState) {
+        gState = new State();
+        std::atexit(cleanUpAtExit);
+        reset();
+    }
+    return *gState;
+}
+
+void warn(const std::string& text) {
+    State& s = state();
+    s.warnings.push_back(text);
+    if (s.errorCallback) s.errorCallback(text.c_str());
+}
+
+void reset(const ResetOptions& options) {
+    if (!gState) {
+        gState = new State();
+        std::atexit(cleanUpAtExit);
+    } else {
+        removeOwnedFolder(*gState);
+        // Keep the old objects alive until the new state is built, then
+        // drop them together.
+        State fresh;
+        std::swap(*gState, fresh);
+    }
+    State& s = *gState;
+    s.options = options;
+    s.elapsed = 3.0; // the simulator has run a little before plug-ins start
+    s.cycle = 1;
+    if (options.xplaneDir.empty()) {
+        s.xplaneDir = makeTemporaryFolder();
+        s.ownsXplaneDir = true;
+    } else {
+        s.xplaneDir = options.xplaneDir;
+        s.ownsXplaneDir = false;
+    }
+    if (s.xplaneDir.back() != '/') s.xplaneDir += '/';
+    std::error_code ec;
+    fs::create_directories(fs::path(s.xplaneDir) / "Resources" / "plugins", ec);
+    fs::create_directories(fs::path(s.xplaneDir) / "Output" / "preferences", ec);
+    if (options.withResources) copyResources(s);
+    s.logFile = std::fopen((s.xplaneDir + "Log.txt").c_str(), "w");
+
+    PluginRecord self;
+    self.id = kPluginId;
+    s.plugins.push_back(self);
+    s.features = {{"XPLM_USE_NATIVE_PATHS", 0},
+                  {"XPLM_USE_NATIVE_WIDGET_WINDOWS", 0},
+                  {"XPLM_WANTS_REFLECTIONS", 0},
+                  {"XPLM_WANTS_DATAREF_NOTIFICATIONS", 0}};
+    resetDatarefs();
+    if (datarefExists("sim/graphics/view/window_width")) {
+        setInt("sim/graphics/view/window_width", options.screenWidth);
+        setInt("sim/graphics/view/window_height", options.screenHeight);
+    }
+    resetMenus();
+    resetPlanes();
+}
+
+std::string xplaneDir() {
+    return state().xplaneDir;
+}
+std::string resourceDir() {
+    return state().xplaneDir + "Resources/plugins/X-Wemp Resources/";
+}
+
+const std::string& log() {
+    return state().log;
+}
+const std::vector<std::string>& warnings() {
+    return state().warnings;
+}
+std::vector<std::string> spokenStrings() {
+    return state().spoken;
+}
+
+} // namespace xwemp::host

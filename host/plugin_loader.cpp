@@ -1,0 +1,47 @@
+#include "host/plugin_loader.h"
+
+#include <dlfcn.h>
+
+namespace xwemp::host {
+
+LoadedPlugin::~LoadedPlugin() {
+    unload();
+}
+
+bool LoadedPlugin::load(const std::string& path) {
+    unload();
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) {
+        const char* e = dlerror();
+        error_ = e ? e : "cannot load " + path;
+        return false;
+    }
+    PluginEntryPoints e;
+    e.start = reinterpret_cast<int (*)(char*, char*, char*)>(dlsym(handle_, "XPluginStart"));
+    e.stop = reinterpret_cast<void (*)()>(dlsym(handle_, "XPluginStop"));
+    e.enable = reinterpret_cast<int (*)()>(dlsym(handle_, "XPluginEnable"));
+    e.disable = reinterpret_cast<void (*)()>(dlsym(handle_, "XPluginDisable"));
+    e.receiveMessage = reinterpret_cast<void (*)(XPLMPluginID, int, void*)>(
+        dlsym(handle_, "XPluginReceiveMessage"));
+    if (!e.start || !e.stop || !e.enable || !e.disable || !e.receiveMessage) {
+        error_ = path + " lacks one of XPluginStart, XPluginStop, XPluginEnable, XPluginDisable, "
+                        "XPluginReceiveMessage";
+        dlclose(handle_);
+        handle_ = nullptr;
+        return false;
+    }
+    entry_ = e;
+    attachPlugin(entry_, path);
+    return true;
+}
+
+void LoadedPlugin::unload() {
+    if (!handle_) return;
+    stopPlugin();
+    attachPlugin({}, {});
+    dlclose(handle_);
+    handle_ = nullptr;
+    entry_ = {};
+}
+
+} // namespace xwemp::host

@@ -1,0 +1,158 @@
+// The simulated clock, frames and flight loops.
+#include "host/state.h"
+
+#include "XPLMProcessing.h"
+
+#include <algorithm>
+
+namespace xwemp::host {
+
+namespace {
+
+// Positive intervals are seconds, negative ones frames, zero stops the loop.
+void schedule(FlightLoop& loop, float interval, bool relativeToNow) {
+    State& s = state();
+    if (interval == 0) {
+        loop.scheduled = false;
+        return;
+    }
+    loop.scheduled = true;
+    if (interval > 0) {
+        loop.byFrames = false;
+        double base = relativeToNow ? s.elapsed : loop.lastCallTime;
+        loop.nextTime = base + interval;
+    } else {
+        loop.byFrames = true;
+        loop.nextCycle = s.cycle + static_cast<long long>(-interval + 0.5);
+    }
+}
+
+FlightLoop* findLoop(XPLMFlightLoop_f func, void* refcon) {
+    for (auto& l : state().flightLoops)
+        if (!l->removed && !l->createdWithId && l->func == func && l->refcon == refcon)
+            return l.get();
+    return nullptr;
+}
+
+FlightLoop* liveLoop(XPLMFlightLoopID id) {
+    for (auto& l : state().flightLoops)
+        if (l.get() == id && !l->removed) return l.get();
+    if (id) warn("unknown flight loop handle");
+    return nullptr;
+}
+
+bool due(const FlightLoop& l) {
+    const State& s = state();
+    if (!l.scheduled || l.removed) return false;
+    // A small tolerance so that 30 steps of 1/30 s make a full second.
+    return l.byFrames ? s.cycle >= l.nextCycle : s.elapsed + 1e-6 >= l.nextTime;
+}
+
+} // namespace
+
+void runFlightLoops() {
+    State& s = state();
+    // Loops registered by a callback wait for the next frame.
+    size_t count = s.flightLoops.size();
+    for (size_t n = 0; n < count; ++n) {
+        FlightLoop* l = s.flightLoops[n].get();
+        if (!due(*l)) continue;
+        float sinceLast = static_cast<float>(s.elapsed - l->lastCallTime);
+        l->lastCallTime = s.elapsed;
+        float next = l->func(sinceLast, sinceLast, static_cast<int>(s.cycle), l->refcon);
+        // The return value decides what follows, unless the loop went away.
+        if (!l->removed) schedule(*l, next, true);
+    }
+    auto& loops = s.flightLoops;
+    loops.erase(std::remove_if(loops.begin(), loops.end(),
+                               [](const std::unique_ptr<FlightLoop>& l) {
+                                   return l->removed && !l->createdWithId;
+                               }),
+                loops.end());
+}
+
+void runFrames(int count, double dt) {
+    State& s = state();
+    for (int n = 0; n < count; ++n) {
+        s.elapsed += dt;
+        ++s.cycle;
+        runFlightLoops();
+        // A plug-in that controls the camera places it before drawing.
+        if (s.cameraControl && !s.cameraControl(&s.camera, 0, s.cameraRefcon)) {
+            s.cameraControl = nullptr;
+            s.cameraDuration = 0;
+        }
+        drawFrame();
+    }
+}
+
+double elapsedTime() {
+    return state().elapsed;
+}
+int cycleNumber() {
+    return static_cast<int>(state().cycle);
+}
+
+int flightLoopCount() {
+    int n = 0;
+    for (auto& l : state().flightLoops)
+        if (!l->removed) ++n;
+    return n;
+}
+
+} // namespace xwemp::host
+
+using namespace xwemp::host;
+
+XPLM_API float XPLMGetElapsedTime(void) {
+    return static_cast<float>(state().elapsed);
+}
+
+XPLM_API int XPLMGetCycleNumber(void) {
+    return static_cast<int>(state().cycle);
+}
+
+XPLM_API void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, float inInterval,
+                                             void* inRefcon) {
+    if (!inFlightLoop) return;
+    State& s = state();
+    auto l = std::make_unique<FlightLoop>();
+    l->func = inFlightLoop;
+    l->refcon = inRefcon;
+    l->lastCallTime = s.elapsed;
+    schedule(*l, inInterval, true);
+    s.flightLoops.push_back(std::move(l));
+}
+
+XPLM_API void XPLMUnregisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, void* inRefcon) {
+    if (FlightLoop* l = findLoop(inFlightLoop, inRefcon)) l->removed = true;
+}
+
+XPLM_API void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f inFlightLoop, float inInterval,
+                                                int inRelativeToNow, void* inRefcon) {
+    if (FlightLoop* l = findLoop(inFlightLoop, inRefcon))
+        schedule(*l, inInterval, inRelativeToNow != 0);
+    else
+        warn("XPLMSetFlightLoopCallbackInterval for a loop that is not registered");
+}
+
+XPLM_API XPLMFlightLoopID XPLMCreateFlightLoop(XPLMCreateFlightLoop_t* inParams) {
+    if (!inParams || !inParams->callbackFunc) return nullptr;
+    State& s = state();
+    auto l = std::make_unique<FlightLoop>();
+    l->func = inParams->callbackFunc;
+    l->refcon = inParams->refcon;
+    l->createdWithId = true;
+    l->lastCallTime = s.elapsed;
+    s.flightLoops.push_back(std::move(l));
+    return s.flightLoops.back().get();
+}
+
+XPLM_API void XPLMDestroyFlightLoop(XPLMFlightLoopID inFlightLoopID) {
+    if (FlightLoop* l = liveLoop(inFlightLoopID)) l->removed = true;
+}
+
+XPLM_API void XPLMScheduleFlightLoop(XPLMFlightLoopID inFlightLoopID, float inInterval,
+                                     int inRelativeToNow) {
+    if (FlightLoop* l = liveLoop(inFlightLoopID)) schedule(*l, inInterval, inRelativeToNow != 0);
+}
