@@ -59,3 +59,22 @@ function(xwemp_add_subfolders dir)
     endif()
   endforeach()
 endfunction()
+
+# xwemp_fuzz(NAME SOURCES ...) builds one libFuzzer target when the compiler is
+# clang. Targets land in <build>/fuzz/ and under the "fuzz" target, which is
+# what scripts/fuzz builds and runs.
+function(xwemp_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  if(NOT TARGET fuzz)
+    add_custom_target(fuzz)
+  endif()
+  add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  target_compile_options(${name} PRIVATE ${XWEMP_WARNINGS} -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_include_directories(${name} PRIVATE ${XWEMP_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  add_dependencies(fuzz ${name})
+endfunction()

@@ -1,0 +1,31 @@
+#pragma once
+// Gathers received bytes and hands out complete lines. A line ends at CR, LF
+// or CR LF; a CR LF split between two appends is still one line end.
+#include <cstddef>
+#include <string>
+
+namespace xwemp {
+
+class LineBuffer {
+  public:
+    enum class Take { Line, Nothing, TooLong };
+
+    explicit LineBuffer(size_t maxLineLength) : maxLineLength_(maxLineLength) {}
+
+    void append(const char* data, size_t size) { data_.append(data, size); }
+    // Line: line holds the next line without its end. TooLong: the next line
+    // already exceeds the limit.
+    Take take(std::string& line);
+    bool hasCompleteLine() const;
+    size_t size() const { return data_.size(); }
+    void clear();
+
+  private:
+    void dropPendingLf();
+
+    size_t maxLineLength_;
+    std::string data_;
+    bool skipLf_ = false;
+};
+
+} // namespace xwemp

@@ -1,0 +1,579 @@
+#include "plugin/core/pilot_client.h"
+#include "plugin/core/folders.h"
+#include "plugin/core/ini_file.h"
+#include "plugin/core/log.h"
+#include "plugin/core/version.h"
+#include "plugin/entry/callbacks.h"
+#include "plugin/ui/panel_graphics.h"
+#include "plugin/ui/sound_player.h"
+
+#include "XPLMDataAccess.h"
+#include "XPLMDisplay.h"
+#include "XPLMGraphics.h"
+#include "XPLMMenus.h"
+#include "XPLMNavigation.h"
+#include "XPLMProcessing.h"
+#include "XPLMUtilities.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+
+namespace xwemp {
+
+namespace {
+PilotClient* currentClient = nullptr;
+
+constexpr const char* kStatusPagePath = "/network/status.asp";
+constexpr const char* kServerListFile = "serverlist.txt";
+constexpr const char* kIcaoTableFile = "icao.dat";
+} // namespace
+
+PilotClient* PilotClient::current() {
+    return currentClient;
+}
+
+PilotClient::PilotClient()
+    : session_(resourceDirectory() + "drbalias.txt"), secretStore_(makeSystemSecretStore()) {
+    voiceControl_.loadSdk(voiceLibraryLoaded_);
+    connectHooks();
+    flightPlan_.normalize();
+    session_.setRevisionText(revision_);
+    setPlaneInfo("C172", "", "");
+    currentClient = this;
+}
+
+PilotClient::~PilotClient() {
+    if (currentClient == this) currentClient = nullptr;
+    connectDialog_.reset();
+    disconnectDialog_.reset();
+    flightPlanDialog_.reset();
+    fmcDialog_.reset();
+    messageDialog_.reset();
+    datarefInspector_.reset();
+    for (ChatWindow* w : chatWindows_)
+        delete w;
+    chatWindows_.clear();
+    voiceControl_.unloadSdk(voiceLibraryLoaded_);
+}
+
+void PilotClient::connectHooks() {
+    cduWindow_.setDebugSink([this](TextColor color, const std::string& text, bool enabled) {
+        printDebug(color, text, enabled);
+    });
+
+    NetSessionHooks net;
+    net.print = [this](int color, const std::string& text) {
+        cduWindow_.print(toTextColor(color), text, true);
+    };
+    net.isAutopilotOn = [this] { return isAutopilotOn(); };
+    net.describeAutopilotModes = [this] { return describeAutopilotModes(); };
+    net.p2pMode = [this] { return multiplayer_.p2pMode(); };
+    session_.setHooks(std::move(net));
+
+    auto& mp = multiplayer_.hooks();
+    mp.printDebug = [this](int color, const std::string& text) {
+        printDebug(toTextColor(color), text);
+    };
+    mp.microseconds = [this] { return uint32_t(clock_.getElapsedMicroseconds()); };
+    mp.elapsedSeconds = [] { return XPLMGetElapsedTime(); };
+    mp.frameCounter = [] { return XPLMGetCycleNumber(); };
+    mp.ownAircraft = [this] {
+        OwnAircraft a;
+        a.latitude = own_.latitude;
+        a.longitude = own_.longitude;
+        a.elevationM = own_.elevation;
+        a.pitch = own_.pitch;
+        a.roll = own_.bank;
+        a.heading = own_.heading;
+        a.onGround = own_.onGround;
+        return a;
+    };
+    mp.updateLightsWord = [this] { return lightsWord_; };
+    mp.ownCallsign = [this] { return ownCallsign_; };
+    mp.localAddress = [this] {
+        in_addr address{};
+        return inet_pton(AF_INET, session_.getLocalAddressText().c_str(), &address) == 1
+                   ? uint32_t(address.s_addr)
+                   : 0u;
+    };
+    mp.tagging = [this] { return tagging_; };
+    mp.planeResolution = [this] { return resolution_; };
+    mp.requestPlaneInfo = [this](const std::string& callsign) {
+        session_.requestPlaneInfo(callsign);
+    };
+    mp.requestSurfaceFlags = [this](const std::string& callsign) {
+        session_.requestSurfaceFlags(callsign);
+    };
+
+    weatherInjector_.hooks.printDebug = [this](int color, const std::string& text) {
+        printDebug(toTextColor(color), text);
+    };
+    weatherInjector_.hooks.log = [](const std::string& text) { logText(text); };
+    weatherInjector_.hooks.settings = [this] {
+        WeatherSettings s;
+        s.fixedWindLayer = fixedWindLayer_;
+        s.maxVisibility = maxVisibility_;
+        s.turbulence = turbulence_;
+        return s;
+    };
+}
+
+std::string PilotClient::configPath() const {
+    return resourceDirectory() + kConfigFileName;
+}
+
+void PilotClient::findDataRefs() {
+    struct DataRefName {
+        void* DataRefs::*member;
+        const char* name;
+    };
+    static const DataRefName names[] = {
+        {&DataRefs::latitude, "sim/flightmodel/position/latitude"},
+        {&DataRefs::longitude, "sim/flightmodel/position/longitude"},
+        {&DataRefs::elevation, "sim/flightmodel/position/elevation"},
+        {&DataRefs::pitch, "sim/flightmodel/position/theta"},
+        {&DataRefs::bank, "sim/flightmodel/position/phi"},
+        {&DataRefs::heading, "sim/flightmodel/position/psi"},
+        {&DataRefs::groundSpeed, "sim/flightmodel/position/groundspeed"},
+        {&DataRefs::heightAgl, "sim/flightmodel/position/y_agl"},
+        {&DataRefs::transponderCode, "sim/cockpit/radios/transponder_code"},
+        {&DataRefs::transponderMode, "sim/cockpit/radios/transponder_mode"},
+        {&DataRefs::transponderIdent, "sim/cockpit/radios/transponder_id"},
+        {&DataRefs::com1Frequency, "sim/cockpit/radios/com1_freq_hz"},
+        {&DataRefs::com2Frequency, "sim/cockpit/radios/com2_freq_hz"},
+        {&DataRefs::audioPanelOut, "sim/cockpit/switches/audio_panel_out"},
+        {&DataRefs::barometer, "sim/cockpit/misc/barometer_setting"},
+        {&DataRefs::indicatedAltitude, "sim/flightmodel/misc/h_ind"},
+        {&DataRefs::autopilotMode, "sim/cockpit/autopilot/autopilot_mode"},
+        {&DataRefs::autopilotState, "sim/cockpit/autopilot/autopilot_state"},
+        {&DataRefs::gearHandle, "sim/cockpit/switches/gear_handle_status"},
+        {&DataRefs::beaconLights, "sim/cockpit/electrical/beacon_lights_on"},
+        {&DataRefs::landingLights, "sim/cockpit/electrical/landing_lights_on"},
+        {&DataRefs::navLights, "sim/cockpit/electrical/nav_lights_on"},
+        {&DataRefs::strobeLights, "sim/cockpit/electrical/strobe_lights_on"},
+        {&DataRefs::taxiLight, "sim/cockpit/electrical/taxi_light_on"},
+        {&DataRefs::propMode, "sim/flightmodel/engine/ENGN_propmode"},
+        {&DataRefs::throttle, "sim/flightmodel/engine/ENGN_thro"},
+        {&DataRefs::engineRunning, "sim/flightmodel/engine/ENGN_running"},
+        {&DataRefs::flapRatio, "sim/flightmodel/controls/flaprat"},
+        {&DataRefs::speedBrake, "sim/flightmodel/controls/sbrkrqst"},
+        {&DataRefs::tailNumber, "sim/aircraft/view/acf_tailnum"},
+        {&DataRefs::description, "sim/aircraft/view/acf_descrip"},
+        {&DataRefs::windowWidth, "sim/graphics/view/window_width"},
+        {&DataRefs::windowHeight, "sim/graphics/view/window_height"},
+    };
+    for (const auto& n : names)
+        refs_.*(n.member) = XPLMFindDataRef(n.name);
+}
+
+void PilotClient::start() {
+    XPLMHostApplicationID host = 0;
+    int xplmVersion = 0;
+    XPLMGetVersions(&xplaneVersion_, &xplmVersion, &host);
+
+    findDataRefs();
+    if (refs_.windowWidth) screenWidth_ = XPLMGetDatai(refs_.windowWidth);
+    if (refs_.windowHeight) screenHeight_ = XPLMGetDatai(refs_.windowHeight);
+    XPLMGetFontDimensions(xplmFont_Basic, &charWidth_, &charHeight_, nullptr);
+
+    const int h = screenHeight_;
+    debugConsoleWindow_ = XPLMCreateWindow(5, h - 18, 150 * charWidth_ + 15,
+                                           h - 28 * (charHeight_ + 1), 0, debugConsoleDrawCallback,
+                                           emptyKeyCallback, releaseFocusMouseCallback, nullptr);
+    clickCatcherWindow_ = XPLMCreateWindow(0, h, screenWidth_, 0, 1, clickCatcherDrawCallback,
+                                           emptyKeyCallback, releaseFocusMouseCallback, nullptr);
+
+    hotKey_ = XPLMRegisterHotKey(XPLM_VK_TAB, xplm_DownFlag, "Toggle X-Wemp window",
+                                 toggleMainWindowCallback, nullptr);
+
+    cduWindow_.print(kWhite,
+                     std::string(kPluginName) + " " + kPluginVersion + " for " + kPlatformName +
+                         " (Rev. " + revision_ + ")" + " ready",
+                     true);
+    cduWindow_.create();
+    messageOverlay_.create();
+    tcas_.create();
+
+    identifyOwnAircraft();
+    readStartConfig();
+}
+
+void PilotClient::readStartConfig() {
+    const std::string path = configPath();
+    switch (moveLegacyPassword(path, *secretStore_)) {
+    case PasswordMove::Moved:
+    case PasswordMove::AlreadyStored:
+        printDebug(kYellow, "Your saved password now lives in the system's password storage");
+        break;
+    case PasswordMove::StoreFailed:
+        printDebug(kYellow, "Your saved password stays in " + std::string(kConfigFileName) + ": " +
+                                secretStore_->lastError());
+        break;
+    case PasswordMove::WriteFailed:
+        printDebug(kRed, "Could not rewrite " + std::string(kConfigFileName));
+        break;
+    case PasswordMove::Nothing:
+        break;
+    }
+
+    IniFile ini;
+    ini.read(path);
+    StartSettings s;
+    s.voice = voice_;
+    s.coupling = coupling_;
+    s.weather = weather_;
+    s.multiplayer = multiplayer_on_;
+    s.tagging = tagging_;
+    s.fixedWindLayer = fixedWindLayer_;
+    s.maxVisibility = maxVisibility_;
+    s.turbulence = turbulence_;
+    s.privateMessageSound = privateMessageSound_;
+    s.p2pEnable = p2pEnable_;
+    s.forcedPort = forcedPort_;
+    s.maxSendBps = maxSendBps_;
+    s.maxRecvBps = maxRecvBps_;
+    s.stunServer = stunServer_;
+    s.resolution = resolution_;
+    readStartSettings(ini, s);
+    voice_ = s.voice;
+    coupling_ = s.coupling;
+    weather_ = s.weather;
+    multiplayer_on_ = s.multiplayer;
+    tagging_ = s.tagging;
+    fixedWindLayer_ = s.fixedWindLayer;
+    maxVisibility_ = s.maxVisibility;
+    turbulence_ = s.turbulence;
+    privateMessageSound_ = s.privateMessageSound;
+    p2pEnable_ = s.p2pEnable;
+    forcedPort_ = s.forcedPort;
+    maxSendBps_ = s.maxSendBps;
+    maxRecvBps_ = s.maxRecvBps;
+    stunServer_ = s.stunServer;
+
+    const std::string icaoPath = resourceDirectory() + kIcaoTableFile;
+    if (FILE* f = std::fopen(icaoPath.c_str(), "r"))
+        std::fclose(f);
+    else
+        cduWindow_.print(kRed,
+                         std::string("Warning: ") + kIcaoTableFile +
+                             " could not be found! Check if " + resourceDirectory() + " exists!",
+                         true);
+    weatherStationDB_.loadIcaoTable(icaoPath);
+
+    resolution_ = s.resolution;
+}
+
+void PilotClient::stop() {
+    IniFile ini;
+    ini.read(configPath());
+    if (ini.get("SOUND", "QUITVOICE") == "1") {
+        logText("X-Wemp: Stopping Teamspeak\n");
+        voiceControl_.quit(voiceLibraryLoaded_);
+        voiceClientQuit_ = true;
+    }
+    disconnect();
+    for (void** w : {&debugConsoleWindow_, &clickCatcherWindow_}) {
+        if (*w) XPLMDestroyWindow(*w);
+        *w = nullptr;
+    }
+    cduWindow_.destroyWindow();
+    messageOverlay_.destroyWindow();
+    tcas_.destroyWindow();
+    for (ChatWindow* w : chatWindows_)
+        delete w;
+    chatWindows_.clear();
+}
+
+void PilotClient::onEnable() {
+    if (multiplayer_on_ && !multiplayer_.enable())
+        cduWindow_.print(kRed, "Failed to start multiplayer: " + multiplayer_.errorText(), true);
+    download_.start(std::string("http://") + kStatusWebHost + kStatusPagePath,
+                    resourceDirectory() + kServerListFile, XPLMGetElapsedTime());
+    downloadRunning_ = true;
+}
+
+void PilotClient::onDisable() {
+    disconnect();
+}
+
+void PilotClient::onFlightLoop() {}
+
+void PilotClient::disconnect() {
+    if (session_.isSessionConnected()) session_.logoff();
+    SoundPlayer::play("disconnect.wav");
+    cduWindow_.print(kWhite, "Disconnected", true);
+    messageOverlay_.addText(kWhite, "Disconnected");
+    nextPacketPoll_ = 0;
+    nextPositionReport_ = 0;
+    stationList_.clear();
+    weatherStationDB_.clearStations();
+    multiplayer_.removeAllPilots();
+    weatherInjector_.start();
+    enableConnectMenu(true);
+    if (voiceStarted_ && voice_ && inVoiceRoom_ && !voiceClientQuit_)
+        voiceControl_.disconnect(voiceLibraryLoaded_);
+    getFlightPlanDialog().setFollowMeCarMode(false);
+    followMeCar_ = false;
+    session_.sendPlaneInfo(makeModelText(planeIcao_, planeAirline_, planeLivery_));
+    if (flightPlanFiled_) flightPlanPrefiled_ = true;
+}
+
+namespace {
+// A byte dataref as text: at most maxBytes, up to the first zero byte.
+std::string readBytesText(const char* name, int maxBytes) {
+    std::string buffer(size_t(maxBytes), '\0');
+    const int n = XPLMGetDatab(XPLMFindDataRef(name), buffer.data(), 0, maxBytes);
+    buffer.resize(size_t(std::clamp(n, 0, maxBytes)));
+    return buffer.substr(0, buffer.find('\0'));
+}
+
+std::string navAidId(XPLMNavRef ref) {
+    if (ref == XPLM_NAV_NOT_FOUND) return "";
+    char id[64] = {};
+    XPLMGetNavAidInfo(ref, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, id, nullptr,
+                      nullptr);
+    id[sizeof(id) - 1] = '\0';
+    return id;
+}
+} // namespace
+
+void PilotClient::identifyOwnAircraft() {
+    // Nothing indexes per-engine arrays beyond the eight X-Plane has.
+    engineCount_ =
+        std::clamp(XPLMGetDatai(XPLMFindDataRef("sim/aircraft/engine/acf_num_engines")), 0, 8);
+    const std::string icao = readBytesText("sim/aircraft/view/acf_ICAO", 40);
+    printDebug(kWhite, "Your ICAO: " + icao);
+    planeIcao_ = icao;
+    getFlightPlanDialog().setAircraftTypeFromSim();
+    printDebug(kWhite, "Your Tailnumber: " + readBytesText("sim/aircraft/view/acf_tailnum", 40));
+}
+
+void PilotClient::identifyAirport() {
+    float latitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/latitude")));
+    float longitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/longitude")));
+    nearestAirport_ = navAidId(
+        XPLMFindNavAid(nullptr, nullptr, &latitude, &longitude, nullptr, xplm_Nav_Airport));
+    printDebug(kWhite, "Your Airport: " + nearestAirport_);
+
+    fmsRoute_.clear();
+    const int entries = XPLMCountFMSEntries();
+    for (int i = 0; i < entries; ++i) {
+        XPLMNavType type = xplm_Nav_Unknown;
+        char id[64] = {};
+        XPLMNavRef ref = XPLM_NAV_NOT_FOUND;
+        int altitude = 0;
+        float lat = 0, lon = 0;
+        XPLMGetFMSEntryInfo(i, &type, id, &ref, &altitude, &lat, &lon);
+        id[sizeof(id) - 1] = '\0';
+        printDebug(kWhite, std::string("Your FMS destination: ") + id);
+        if (i == 0) {
+            if (type == xplm_Nav_Airport) nearestAirport_ = id;
+        } else if (type == xplm_Nav_Airport) {
+            destinationAirport_ = id;
+        } else if (type != xplm_Nav_Unknown) {
+            fmsRoute_ += std::string(id) + " ";
+        }
+        if (type == xplm_Nav_Unknown) break;
+    }
+    getFlightPlanDialog().onAirportChanged();
+}
+
+void PilotClient::fileFlightPlan() {
+    flightPlanFiled_ = true;
+    panelStatusFlags |= 0x08;
+    if (session_.isSessionConnected()) {
+        session_.sendFlightPlan(flightPlan_);
+        cduWindow_.print(kYellow, "Flightplan sent", true);
+    } else {
+        flightPlanPrefiled_ = true;
+        cduWindow_.print(kYellow, "Flightplan prefiled", true);
+    }
+}
+
+void PilotClient::setPlaneInfo(const std::string& icao, const std::string& airline,
+                               const std::string& livery) {
+    planeIcao_ = icao;
+    planeAirline_ = airline;
+    planeLivery_ = livery;
+    session_.sendPlaneInfo(makeModelText(icao, airline, livery));
+}
+
+bool PilotClient::isAutopilotOn() const {
+    return XPLMGetDatai(refs_.autopilotMode) == 2 && XPLMGetDatai(refs_.autopilotState) != 0;
+}
+
+std::string PilotClient::describeAutopilotModes() const {
+    static const char* const names[] = {"ATHR ",   "HDG ",   "WNGLVL ",   "IAS ",     "VVICLMB ",
+                                        "ALT ",    "LVLCH ", "AUTOSYNC ", "HNAVarm ", "HNAV ",
+                                        "GLSarm ", "GLS ",   "VNAVarm ",  "VNAV ",    "ALT "};
+    const unsigned state = unsigned(XPLMGetDatai(refs_.autopilotState));
+    std::string text;
+    for (unsigned bit = 0; bit < 15; ++bit)
+        if (state & (1u << bit)) text += names[bit];
+    return text;
+}
+
+void PilotClient::toggleMainWindow() {
+    if (cduWindow_.isVisible()) {
+        cduWindow_.hide();
+        panelStatusFlags &= uint8_t(~0x01);
+    } else {
+        cduWindow_.show();
+        panelStatusFlags |= 0x01;
+    }
+}
+
+void PilotClient::printDebug(TextColor color, const std::string& text, bool enabled) {
+    if (!enabled) return;
+    while (debugLines_.size() >= kDebugLineLimit)
+        debugLines_.pop_back();
+    debugLines_.push_front(TextLine{color, text});
+}
+
+bool PilotClient::isDebugConsoleVisible() const {
+    return debugConsoleWindow_ && XPLMGetWindowIsVisible(debugConsoleWindow_) == 1;
+}
+
+void PilotClient::setDebugConsoleVisible(bool visible) {
+    if (debugConsoleWindow_) XPLMSetWindowIsVisible(debugConsoleWindow_, visible ? 1 : 0);
+}
+
+void PilotClient::drawDebugConsole() {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    XPLMGetWindowGeometry(debugConsoleWindow_, &left, &top, &right, &bottom);
+    XPLMDrawTranslucentDarkBox(left, top, right, bottom);
+    int i = 0;
+    for (const TextLine& line : debugLines_) {
+        Rgb rgb = textColors[size_t(line.color)];
+        float color[3] = {rgb.r, rgb.g, rgb.b};
+        XPLMDrawString(color, left + 5, bottom + 5 + 10 * i, line.text.c_str(), nullptr,
+                       xplmFont_Basic);
+        ++i;
+    }
+}
+
+int PilotClient::releaseFocusOnClick() {
+    cduWindow_.releaseKeyboardFocus();
+    XPLMTakeKeyboardFocus(nullptr);
+    return 0;
+}
+
+ConnectDialog& PilotClient::getConnectDialog() {
+    if (!connectDialog_) connectDialog_ = std::make_unique<ConnectDialog>();
+    return *connectDialog_;
+}
+
+DisconnectDialog& PilotClient::getDisconnectDialog() {
+    if (!disconnectDialog_) disconnectDialog_ = std::make_unique<DisconnectDialog>();
+    return *disconnectDialog_;
+}
+
+FlightPlanDialog& PilotClient::getFlightPlanDialog() {
+    if (!flightPlanDialog_) flightPlanDialog_ = std::make_unique<FlightPlanDialog>();
+    return *flightPlanDialog_;
+}
+
+FmcDialog& PilotClient::getFmcDialog() {
+    if (!fmcDialog_) fmcDialog_ = std::make_unique<FmcDialog>();
+    return *fmcDialog_;
+}
+
+MessageDialog& PilotClient::getMessageDialog() {
+    if (!messageDialog_) messageDialog_ = std::make_unique<MessageDialog>();
+    return *messageDialog_;
+}
+
+DatarefInspector& PilotClient::getDatarefInspector() {
+    if (!datarefInspector_) datarefInspector_ = std::make_unique<DatarefInspector>();
+    return *datarefInspector_;
+}
+
+void PilotClient::hideChatWindow(ChatWindow* window) {
+    if (std::find(chatWindows_.begin(), chatWindows_.end(), window) != chatWindows_.end())
+        window->hide();
+}
+
+bool PilotClient::writeFlag(const char* section, const char* key, bool on) {
+    if (writeConfigFlag(configPath(), section, key, on)) return true;
+    printDebug(kRed, std::string("Could not save ") + key + " in " + kConfigFileName);
+    return false;
+}
+
+void PilotClient::setTagging(bool on) {
+    if (on == tagging_) return;
+    tagging_ = on;
+    writeFlag("PREFERENCES", "TAGGING", on);
+}
+
+void PilotClient::setPrivateMessageSound(bool on) {
+    if (on == privateMessageSound_) return;
+    privateMessageSound_ = on;
+    writeFlag("PREFERENCES", "PRVTMSGSOUND", on);
+}
+
+void PilotClient::setRadioCoupling(bool on) {
+    coupling_ = on;
+    writeFlag("PREFERENCES", "COUPLING", on);
+}
+
+void PilotClient::setVoiceEnabled(bool on) {
+    if (on == voice_) return;
+    voice_ = on;
+    if (on) {
+        if (!voiceStarted_) {
+            voiceControl_.startClient(voiceLibraryLoaded_);
+            voiceStarted_ = true;
+        }
+    } else if (inVoiceRoom_ && voiceStarted_) {
+        voiceControl_.disconnect(voiceLibraryLoaded_);
+        inVoiceRoom_ = false;
+        voiceStarted_ = false;
+    }
+    session_.sendVoiceCapability(on);
+    writeFlag("SOUND", "VOICE", on);
+}
+
+void PilotClient::setWeatherEnabled(bool on) {
+    if (on == weather_) return;
+    weatherInjector_.start();
+    weatherStationDB_.clearStations();
+    weather_ = on;
+    if (on)
+        session_.subscribeWeather();
+    else
+        session_.unsubscribeWeather();
+    writeFlag("PREFERENCES", "WEATHER", on);
+}
+
+void PilotClient::setMultiplayerEnabled(bool on) {
+    if (on == multiplayer_on_) return;
+    multiplayer_on_ = on;
+    if (on) {
+        if (!multiplayer_.isInitialised() && !multiplayer_.init(true, 1024, 5000, 0, "A320")) {
+            cduWindow_.print(kRed, "Failed to initialize multiplayer: " + multiplayer_.errorText(),
+                             true);
+            multiplayer_on_ = false;
+            return;
+        }
+        multiplayer_.enable();
+    } else {
+        multiplayer_.removeAllPilots();
+    }
+    writeFlag("PREFERENCES", "MULTIPLAYER", on);
+}
+
+void PilotClient::setMenu(void* menu, int connectItem, int disconnectItem, int flightPlanItem) {
+    menu_ = menu;
+    connectMenuItem_ = connectItem;
+    disconnectMenuItem_ = disconnectItem;
+    flightPlanMenuItem_ = flightPlanItem;
+}
+
+void PilotClient::enableConnectMenu(bool connectEnabled) {
+    if (!menu_) return;
+    XPLMEnableMenuItem(menu_, disconnectMenuItem_, connectEnabled ? 0 : 1);
+    XPLMEnableMenuItem(menu_, connectMenuItem_, connectEnabled ? 1 : 0);
+}
+
+} // namespace xwemp

@@ -1,0 +1,103 @@
+#pragma once
+// Owner of every other pilot the plug-in shows, and of the peer-to-peer link.
+// It reaches the rest of the plug-in only through the hooks its owner fills in,
+// so it can be driven alone in tests.
+#include "plugin/core/packet.h"
+#include "plugin/multiplayer/stun_client.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace xwemp {
+
+// The own aircraft as the manager needs it (peer offers, distances, positions sent).
+struct OwnAircraft {
+    double latitude = 0;
+    double longitude = 0;
+    double elevationM = 0;
+    float pitch = 0;
+    float roll = 0;
+    float heading = 0;
+    bool onGround = false;
+};
+
+// Everything the manager calls outside itself. Unset hooks are skipped.
+struct MultiplayerHooks {
+    // colour is an index into textColors (0 white, 4 red, 8 cyan).
+    std::function<void(int colour, const std::string& text)> printDebug;
+    // MicrosecondClock modulo 2^32.
+    std::function<uint32_t()> microseconds;
+    // X-Plane's elapsed time and frame counter.
+    std::function<float()> elapsedSeconds;
+    std::function<int()> frameCounter;
+    std::function<OwnAircraft()> ownAircraft;
+    std::function<uint32_t()> updateLightsWord;
+    std::function<std::string()> ownCallsign;
+    // Local IPv4 address of the server connection, network byte order.
+    std::function<uint32_t()> localAddress;
+    std::function<bool()> tagging;
+    std::function<int()> planeResolution;
+    std::function<void(const std::string& callsign, const std::string& payload, int mode,
+                       const std::string& extra)>
+        sendP2pRequest;
+    std::function<void(const std::string& callsign, const std::string& payload, int mode,
+                       const std::string& extra)>
+        sendP2pReply;
+    std::function<void(const std::string& callsign)> requestPlaneInfo;
+    std::function<void(const std::string& callsign)> requestSurfaceFlags;
+};
+
+class MultiplayerManager {
+  public:
+    explicit MultiplayerManager(MultiplayerHooks hooks = {});
+    ~MultiplayerManager();
+    MultiplayerManager(const MultiplayerManager&) = delete;
+    MultiplayerManager& operator=(const MultiplayerManager&) = delete;
+
+    // The manager the model library's callbacks reach; null when there is none.
+    static MultiplayerManager* instance();
+
+    bool init(bool p2pEnabled, int maxSend, int maxReceive, uint32_t forcedPort,
+              const std::string& defaultIcao);
+    bool enable();
+    // Runs the NAT test against "host" or "host:port" and sets the own p2p mode.
+    void detectNat(const std::string& stunServer);
+    void handleServerPacket(const Packet& packet);
+    void update();
+    void setModelForAll(const std::string& icao, const std::string& airline,
+                        const std::string& livery);
+    void removeAllPilots();
+
+    // The last error of init or enable, already wrapped in apostrophes.
+    const std::string& errorText() const { return errorText_; }
+    bool isInitialised() const { return initialised_; }
+    bool isEnabled() const { return enabled_; }
+    const std::string& defaultModel() const { return defaultModel_; }
+    // 0 none, 2 passive, 3 active.
+    int p2pMode() const { return p2pMode_; }
+    bool p2pEnabled() const { return p2pEnabled_; }
+    int maxSend() const { return maxSend_; }
+    int maxReceive() const { return maxReceive_; }
+    uint32_t forcedPort() const { return forcedPort_; }
+    StunClient& stun() { return stun_; }
+    const StunClient& stun() const { return stun_; }
+    MultiplayerHooks& hooks() { return hooks_; }
+
+  private:
+    void print(int colour, const std::string& text) const;
+
+    MultiplayerHooks hooks_;
+    std::string errorText_;
+    bool initialised_ = false;
+    bool enabled_ = false;
+    std::string defaultModel_ = "A320";
+    StunClient stun_;
+    int p2pMode_ = 0;
+    bool p2pEnabled_ = false;
+    int maxSend_ = 0;
+    int maxReceive_ = 0;
+    uint32_t forcedPort_ = 0;
+};
+
+} // namespace xwemp

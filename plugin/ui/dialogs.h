@@ -1,0 +1,65 @@
+#pragma once
+// The XPWidgets dialogs. Not built yet: each exists with its operations, which
+// do nothing, so the menu and messages have something to reach.
+#include <cstdint>
+#include <string>
+
+namespace xwemp {
+
+class ConnectDialog {
+  public:
+    void show() {}
+    void hide() {}
+    void fillIdentity() {}
+    void loadServerLists() {}
+    bool parseServerList(const std::string&, bool) { return false; }
+    int handleMessage(int, intptr_t, intptr_t) { return 0; }
+};
+
+class DisconnectDialog {
+  public:
+    void show() {}
+    void hide() {}
+    int handleMessage(int, intptr_t, intptr_t) { return 0; }
+};
+
+class FlightPlanDialog {
+  public:
+    void show() {}
+    void hide() {}
+    void fillIdentity() {}
+    void fill(bool) {}
+    void loadDefault() {}
+    void onAirportChanged() {}
+    void refreshTypePopup() {}
+    void refreshAirlinePopup() {}
+    void setAircraftTypeFromSim() {}
+    void setFollowMeCarMode(bool) {}
+    bool submit(bool) { return false; }
+    int handleMessage(int, intptr_t, intptr_t) { return 0; }
+};
+
+class FmcDialog {
+  public:
+    void show() {}
+    void hide() {}
+    void setFromFlightPlan(const std::string&, const std::string&, const std::string&) {}
+    void exportToFms() {}
+    int handleMessage(int, intptr_t, intptr_t) { return 0; }
+};
+
+class MessageDialog {
+  public:
+    void showText(const std::string&) {}
+    void hide() {}
+    int handleMessage(int, intptr_t, intptr_t) { return 0; }
+};
+
+class DatarefInspector {
+  public:
+    void show() {}
+    void hide() {}
+    int handleMessage(int, intptr_t, intptr_t) { return 0; }
+};
+
+} // namespace xwemp

@@ -1,0 +1,29 @@
+#pragma once
+// The few operating-system services the plug-in needs, behind one header so a
+// Windows build only adds its own implementation file.
+#include <cstdint>
+
+namespace xwemp::platform {
+
+// Full path of the running process's executable (the simulator), or nullptr
+// when the system cannot tell. The text lives in one process-wide buffer that
+// the next call overwrites; keep a copy when it is needed later.
+const char* applicationPath();
+
+// Tests put the simulator wherever they like: a non-null path is returned by
+// applicationPath from now on, nullptr goes back to asking the system.
+void overrideApplicationPath(const char* path);
+
+// The stand-in simulator runs from a build folder, not from its X-Plane
+// folder: it names its simulated executable in this environment variable,
+// which a plug-in loaded into it cannot otherwise be told (POSIX only).
+constexpr const char* kSimulatorExecutableVariable = "XWEMP_SIMULATOR_EXECUTABLE";
+
+// High-resolution counter and its counts per second (both above 0).
+int64_t performanceCounter();
+int64_t performanceFrequency();
+
+// Milliseconds since some fixed point, wrapping at 2^32.
+uint32_t tickCount();
+
+} // namespace xwemp::platform

@@ -1,0 +1,95 @@
+#pragma once
+// Real and fake STUN servers on loopback, and private network namespaces, for
+// the NAT tests.
+#include "plugin/multiplayer/stun.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace xwemp::testing_support {
+
+constexpr uint32_t kLoopback = 0x7F000001;
+constexpr uint32_t kLoopback2 = 0x7F000002;
+
+// A port P on 127.0.0.1 and 127.0.0.2 with P and P + 1 free for UDP right now.
+uint16_t freeUdpPortPair();
+
+// Debian's stund, started on free ports and stopped when this goes away.
+class StundProcess {
+  public:
+    StundProcess();
+    ~StundProcess();
+    // False when stund did not answer within its start-up bound.
+    bool ready() const { return ready_; }
+    StunAddress address() const { return {port_, kLoopback}; }
+    std::string text() const { return "127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    pid_t pid_ = -1;
+    uint16_t port_ = 0;
+    bool ready_ = false;
+};
+
+// What the fake server does with one test's requests.
+struct FakeAnswer {
+    bool answer = false;
+    // The mapped address reported; the request's real source when empty.
+    std::optional<StunAddress> mapped;
+};
+
+// A STUN server on 127.0.0.1 that answers chosen tests (by the test number in
+// the transaction id) with chosen mapped addresses, from its one socket.
+class FakeStunServer {
+  public:
+    explicit FakeStunServer(std::map<int, FakeAnswer> answers);
+    ~FakeStunServer();
+
+    StunAddress address() const { return {port_, kLoopback}; }
+    std::string text() const { return "127.0.0.1:" + std::to_string(port_); }
+
+    // Answers with one byte of the transaction id changed.
+    void forgeIds() { forge_ = true; }
+    // Once a request came, sends junk to its sender without pause until stopped.
+    void floodAfterFirstRequest() { flood_ = true; }
+    void stopFlood() { stopFlood_ = true; }
+    bool flooding() const { return flooding_; }
+
+    int requestsFor(int test) const;
+    // Datagrams that were no STUN message (the keep-alive, for one).
+    std::vector<std::vector<uint8_t>> others() const;
+
+  private:
+    void run();
+
+    std::map<int, FakeAnswer> answers_;
+    SocketHandle fd_ = kInvalidSocket;
+    uint16_t port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> forge_{false};
+    std::atomic<bool> flood_{false};
+    std::atomic<bool> stopFlood_{false};
+    std::atomic<bool> flooding_{false};
+    mutable std::mutex mutex_;
+    std::map<int, int> requests_;
+    std::vector<std::vector<uint8_t>> others_;
+    std::thread thread_;
+};
+
+// Runs fn in a child process and gives back the text it returned ("!child
+// failed" when the child died).
+std::string runInChild(const std::function<std::string()>& fn);
+
+// Runs fn in a child process inside a new network namespace with only lo up,
+// and gives back the text fn returned. nullopt (with why) when no namespace
+// could be made here.
+std::optional<std::string> runInPrivateNetwork(const std::function<std::string()>& fn,
+                                               std::string* why = nullptr);
+
+} // namespace xwemp::testing_support

@@ -1,0 +1,240 @@
+#include "updater_fixture.h"
+
+#include "updater/index.h"
+#include "updater/info.h"
+
+#include <QColor>
+
+using namespace fixture;
+
+namespace {
+const QHostAddress kHost(QStringLiteral("127.0.0.201"));
+const QString kServer = QStringLiteral("http://127.0.0.201/package/");
+
+const QByteArray kIndex = "0 Sorbe package index\r\n"
+                          "# files before any package belong to none\r\n"
+                          "10%orphan.txt%5\r\n"
+                          "11%Zulu%3000%x%1.0%2020\r\n"
+                          "10%Zulu/a.txt%5\r\n"
+                          "\r\n"
+                          "10%Zulu/sub/b.txt%3\r\n"
+                          "11%%Alpha%%1048576%%x%%2.1%%beta%%\r\n"
+                          "10%Alpha/c.txt%4\r\n"
+                          "11%Empty%0%x%0.1%none\r\n"
+                          "11%Short%12\r\n"
+                          "10%Short/d.txt%1\r\n"
+                          "11%Trav%10%x%1%1\r\n"
+                          "10%../escape.txt%1\r\n"
+                          "10%/abs.txt%1\r\n"
+                          "10%C:/win.txt%1\r\n"
+                          "10%Trav\\back.txt%1\r\n"
+                          "10%Trav/./dot.txt%1\r\n"
+                          "10%%1\r\n"
+                          "10%Trav/ok.txt%2\r\n"
+                          "10%Trav/bad\r\n"
+                          "99%unknown%line\r\n";
+} // namespace
+
+class IndexTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp;
+    QString csl;
+    PackageServer* server = nullptr;
+    MainWindow* window = nullptr;
+    Ui_MainWindow* ui = nullptr;
+
+    void setServer(const QString& prefix) { openStore()->setValue("curServer", prefix); }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(tmp.isValid());
+        isolateStore(tmp.filePath("store"));
+        csl = tmp.filePath("X-Plane/Resources/plugins/X-Wemp Resources/CSL");
+        QDir().mkpath(csl);
+        writeFile(tmp.filePath("www/package/sorbe-indexes.idx"), kIndex);
+        writeFile(csl + "/Zulu/a.txt", "12345");
+        writeFile(csl + "/Zulu/sub/b.txt", "12");
+        writeFile(csl + "/Trav/ok.txt", "ok");
+        writeFile(csl + "/orphan.txt", "wrong");
+        server = new PackageServer(tmp.filePath("www"), kHost, 80, this);
+        QVERIFY2(server->listen(), qPrintable(server->errorString()));
+        openStore()->setValue("FolderName", csl);
+        openStore()->setValue("DefaultServer", kServer);
+        window = new MainWindow;
+        ui = window->form();
+    }
+
+    void cleanupTestCase() { delete window; }
+
+    void init() {
+        // The information run of an earlier test may still be fetching.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), 10000);
+        server->clearReplies();
+        server->clearRequestLines();
+        setServer(kServer);
+    }
+
+    void mixedPackagesShowTheirStates() {
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(countLog(ui, kEndOfIndex), 1);
+        QCOMPARE(server->requestLines().value(0),
+                 QStringLiteral("GET /package/sorbe-indexes.idx HTTP/1.1"));
+        QVERIFY(QFile::exists(csl + "/sorbe-indexes.idx"));
+
+        // Sorted by title; numbers stay those of the file order; the short line is no package.
+        QCOMPARE(ui->tableWidget->rowCount(), 4);
+        const QStringList titles = {"Alpha", "Empty", "Trav", "Zulu"};
+        const QStringList ids = {"1", "2", "3", "0"};
+        const QStringList status = {"Требует обновления", "Установлено", "Установлено",
+                                    "Требует обновления"};
+        const QStringList codes = {"1", "0", "0", "1"};
+        const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::darkGreen, Qt::red};
+        for (int r = 0; r < 4; ++r) {
+            QCOMPARE(cellText(ui, r, 1), titles[r]);
+            QCOMPARE(cellText(ui, r, 0), ids[r]);
+            QCOMPARE(cellText(ui, r, 5), status[r]);
+            QCOMPARE(cellText(ui, r, 6), codes[r]);
+            QCOMPARE(ui->tableWidget->item(r, 5)->foreground().color(), colours[r]);
+        }
+        QCOMPARE(cellText(ui, 0, 3), QStringLiteral("2.1 (beta)"));
+        QCOMPARE(cellText(ui, 0, 4), QStringLiteral("      1.00"));
+        QCOMPARE(cellText(ui, 3, 4), QStringLiteral("      0.00"));
+
+        // Checked files with their results; orphan, short and unsafe lines are not among them.
+        QStringList seen;
+        for (const IndexEntry& e : window->indexEngine()->entries())
+            seen << QStringLiteral("%1:%2:%3").arg(e.package).arg(e.fields[1]).arg(e.result);
+        QCOMPARE(seen, QStringList({"0:Zulu/a.txt:0", "0:Zulu/sub/b.txt:1", "1:Alpha/c.txt:-1",
+                                    "3:Trav/ok.txt:0"}));
+        QCOMPARE(window->indexEngine()->sumOfSizes(), qint64(3000 + 1048576 + 10));
+        QCOMPARE(window->indexEngine()->installedBytes(), qint64(7));
+
+        for (const char* bad :
+             {"../escape.txt", "/abs.txt", "C:/win.txt", "Trav\\back.txt", "Trav/./dot.txt"})
+            QCOMPARE(
+                countLog(ui, QStringLiteral("Ошибка: Недопустимый путь в индексном файле: ") + bad),
+                1);
+        QCOMPARE(countLog(ui, "Ошибка: Неполная строка в индексном файле: 11%Short%12"), 1);
+        QCOMPARE(countLog(ui, "Ошибка: Неполная строка в индексном файле: 10%Trav/bad"), 1);
+        QVERIFY(logLines(ui).contains(
+            "Для полного обновления вам необходимо загрузить       1.00 MB из       1.00 MB"));
+        QVERIFY(ui->PrevButton->isEnabled());
+        QVERIFY(ui->NextButton->isEnabled());
+    }
+
+    void headerOnlyIndexCongratulates() {
+        server->setStatus("/package/sorbe-indexes.idx", 200, "OK", "0\n");
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ui->tableWidget->rowCount(), 0);
+        QCOMPARE(window->indexEngine()->bytesToDownload(), qint64(0));
+        QCOMPARE(logLines(ui).last(),
+                 QStringLiteral("Поздравляем!, У вас имеется полная последняя версия пакетов "
+                                "Sorbe моделей."));
+        // An empty table fetches no package information.
+        QVERIFY(!window->infoWindow()->isFetching());
+        QCOMPARE(server->requestLines().size(), 1);
+    }
+
+    void failuresEndTheRun_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("404") << kServer << 404 << QByteArray("gone") << "Ошибка : Not Found.";
+        QTest::newRow("no server")
+            << "http://127.0.0.209/package/" << 0 << QByteArray() << "Ошибка: ";
+        QTest::newRow("empty") << kServer << 200 << QByteArray()
+                               << "Ошибка: Индексный файл имеет нулевой размер! 0";
+        QTest::newRow("comment first") << kServer << 200 << QByteArray("# x\n0\n")
+                                       << "Ошибка: Индексный файл имеет не верный формат!";
+        QTest::newRow("blank first") << kServer << 200 << QByteArray("\r\n0\n")
+                                     << "Ошибка: Индексный файл имеет не верный формат!";
+        QTest::newRow("302 html") << kServer << 302 << QByteArray("<html>moved</html>")
+                                  << "Ошибка: Индексный файл имеет не верный формат!";
+    }
+
+    void failuresEndTheRun() {
+        QFETCH(QString, prefix);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, logLine);
+        setServer(prefix);
+        if (status != 0) {
+            PackageServer::Reply r;
+            r.status = status;
+            r.reason = status == 404 ? "Not Found" : status == 302 ? "Found" : "OK";
+            r.hasBody = true;
+            r.body = body;
+            r.extraHeaders = "Location: http://127.0.0.201/elsewhere.idx\r\n";
+            server->setReply("/package/sorbe-indexes.idx", r);
+        }
+        ui->NextButton->setEnabled(false);
+        const int failedBefore = countLog(ui, kIndexFailed);
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(countLog(ui, kIndexFailed), failedBefore + 1);
+        const QStringList log = logLines(ui);
+        QVERIFY2(log.at(log.size() - 2).startsWith(logLine), qPrintable(log.at(log.size() - 2)));
+        QVERIFY(ui->PrevButton->isEnabled());
+        QVERIFY(!ui->NextButton->isEnabled());
+        if (status == 404) QVERIFY(!QFile::exists(csl + "/sorbe-indexes.idx"));
+        // Redirects are never followed.
+        for (const QString& line : server->requestLines())
+            QVERIFY(!line.contains("elsewhere"));
+    }
+
+    void unwritableIndexCopy() {
+        openStore()->setValue("FolderName", tmp.filePath("no/such/folder"));
+        runIndex(*window);
+        openStore()->setValue("FolderName", csl);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(countLogStarting(ui, "Ошибка: Не могу записать файл на ваш компьютер - " +
+                                          tmp.filePath("no/such/folder/sorbe-indexes.idx") + " : "),
+                 1);
+        QCOMPARE(logLines(ui).last(), kIndexFailed);
+        QVERIFY(server->requestLines().isEmpty());
+    }
+
+    void requestLineIsEncodedAndGoesToPort80_data() {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("blank and cyrillic")
+            << "http://127.0.0.201/pa ck/Пакет/"
+            << "GET /pa%20ck/%D0%9F%D0%B0%D0%BA%D0%B5%D1%82/sorbe-indexes.idx HTTP/1.1";
+        QTest::newRow("kept characters") << "http://127.0.0.201/a!$&'()*+,;=:@-._~b/"
+                                         << "GET /a!$&'()*+,;=:@-._~b/sorbe-indexes.idx HTTP/1.1";
+        QTest::newRow("other port") << "http://127.0.0.201:8080/package/"
+                                    << "GET /package/sorbe-indexes.idx HTTP/1.1";
+        QTest::newRow("query dropped") << "http://127.0.0.201/package/?x=1#"
+                                       << "GET /package/ HTTP/1.1";
+    }
+
+    void requestLineIsEncodedAndGoesToPort80() {
+        QFETCH(QString, prefix);
+        QFETCH(QString, line);
+        setServer(prefix);
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(server->requestLines().value(0), line);
+    }
+
+    void newStartDiscardsTheTransferInFlight() {
+        server->holdAfter("/package/sorbe-indexes.idx", 10);
+        QSignalSpy held(server, &PackageServer::transferHeld);
+        ui->PrevButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 10000);
+        server->clearReplies();
+        const int ends = indexEnds(ui);
+        window->indexEngine()->start();
+        QTRY_COMPARE_WITH_TIMEOUT(indexEnds(ui), ends + 1, 10000);
+        server->releaseHeld();
+        QCOMPARE(countLog(ui, kEndOfIndex) > 0, true);
+        QCOMPARE(ui->tableWidget->rowCount(), 4);
+        QCOMPARE(readFile(csl + "/sorbe-indexes.idx"), kIndex);
+    }
+};
+
+QTEST_MAIN(IndexTest)
+#include "index_test.moc"

@@ -1,0 +1,434 @@
+#include "tools/koru-server/src/koru_server.h"
+
+#include <asio.hpp>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "plugin/core/handshake.h"
+#include "plugin/core/packet.h"
+#include "plugin/core/text_helpers.h"
+
+namespace koru {
+
+using asio::ip::tcp;
+using xwemp::Packet;
+
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool parseNumber(const std::string& text, double& value) {
+    try {
+        size_t used = 0;
+        value = std::stod(text, &used);
+        return used == text.size() && value >= 0;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+struct Connection;
+
+struct KoruServer::Impl {
+    ServerSettings settings;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    std::thread thread;
+    uint16_t port = 0;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    std::vector<std::string> received;
+    std::vector<std::string> registered;
+    std::vector<std::shared_ptr<Connection>> connections;
+    std::function<void(int, const std::string&)> observer;
+    std::string lastError;
+    int nextId = 1;
+
+    void accept();
+    void noteChange() { changed.notify_all(); }
+};
+
+struct Connection : std::enable_shared_from_this<Connection> {
+    Connection(KoruServer::Impl& server, tcp::socket socket, int id)
+        : server(server), socket(std::move(socket)), id(id) {}
+
+    KoruServer::Impl& server;
+    tcp::socket socket;
+    int id;
+    asio::streambuf input;
+    std::vector<std::unique_ptr<asio::steady_timer>> timers;
+    std::string callsign;
+    std::string vid;
+    bool gotLogin = false;
+    bool gotAnswer = false;
+    bool isRegistered = false;
+    bool open = true; // guarded by the server's mutex
+    uint64_t seed = 0;
+    uint64_t answer = 0;
+
+    void start() {
+        for (const ScriptedLine& s : server.settings.script)
+            if (s.when == ScriptedLine::OnConnect) send(s.text);
+        if (server.settings.sendIdentification)
+            send("!SSERVER:CLIENT:KORU:" + std::to_string(server.settings.serverNumber));
+        read();
+    }
+
+    void send(const std::string& line) {
+        if (!socket.is_open()) return;
+        asio::error_code ec;
+        asio::write(socket, asio::buffer(replaceAll(line, "{CALLSIGN}", callsign) + "\r\n"), ec);
+    }
+
+    void read() {
+        auto self = shared_from_this();
+        asio::async_read_until(socket, input, '\n', [self](asio::error_code ec, size_t) {
+            if (ec) {
+                self->closed();
+                return;
+            }
+            std::istream stream(&self->input);
+            std::string line;
+            std::getline(stream, line);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            self->handle(line);
+            self->read();
+        });
+    }
+
+    void closed() {
+        asio::error_code ignored;
+        socket.close(ignored);
+        for (auto& t : timers)
+            t->cancel();
+        std::lock_guard<std::mutex> lock(server.mutex);
+        open = false;
+        unregister();
+        server.noteChange();
+    }
+
+    void unregister() {
+        if (!isRegistered) return;
+        isRegistered = false;
+        auto& list = server.registered;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            if (*it == callsign) {
+                list.erase(it);
+                break;
+            }
+        }
+    }
+
+    void handle(const std::string& line) {
+        std::function<void(int, const std::string&)> observer;
+        {
+            std::lock_guard<std::mutex> lock(server.mutex);
+            server.received.push_back(line);
+            observer = server.observer;
+        }
+        if (observer) observer(id, line);
+        const Packet packet(line);
+        auto param = [&packet](size_t i) {
+            return i < packet.params.size() ? packet.params[i] : std::string();
+        };
+        switch (packet.type) {
+        case xwemp::PT_ADD_PILOT:
+            callsign = packet.source;
+            vid = param(0);
+            gotLogin = true;
+            break;
+        case xwemp::PT_CLIENT_ID: {
+            const std::string& key = server.settings.clientKey.empty() ? xwemp::defaultClientKey()
+                                                                       : server.settings.clientKey;
+            const uint32_t expected = xwemp::handshakeAnswer(key, server.settings.serverNumber);
+            if (param(1) != std::to_string(expected)) {
+                send("$ERSERVER:" + callsign + ":Client authentication failed");
+                closed();
+                return;
+            }
+            answer = expected;
+            seed = std::strtoull(param(4).c_str(), nullptr, 10);
+            gotAnswer = true;
+            break;
+        }
+        case xwemp::PT_DEL_PILOT: {
+            std::lock_guard<std::mutex> lock(server.mutex);
+            unregister();
+            server.noteChange();
+            break;
+        }
+        default:
+            break;
+        }
+        if (gotLogin && gotAnswer && !isRegistered) registerLogin();
+        std::lock_guard<std::mutex> lock(server.mutex);
+        server.noteChange();
+    }
+
+    void registerLogin() {
+        uint32_t proof = xwemp::handshakeProof(vid, seed, answer);
+        if (server.settings.badProof) proof = (proof + 1) & 0x7FFFFFFFu;
+        asio::error_code ec;
+        const auto remote = socket.remote_endpoint(ec);
+        const std::string address = ec ? "" : remote.address().to_string();
+        send("!RSERVER:" + callsign + ":KORU:" + std::to_string(proof) + ":" +
+             std::to_string(server.settings.serverValue) + ":0:" + address);
+        {
+            std::lock_guard<std::mutex> lock(server.mutex);
+            isRegistered = true;
+            server.registered.push_back(callsign);
+        }
+        for (const ScriptedLine& s : server.settings.script) {
+            if (s.when == ScriptedLine::OnRegister) send(s.text);
+            if (s.when == ScriptedLine::After || s.when == ScriptedLine::Every) schedule(s);
+        }
+    }
+
+    void schedule(const ScriptedLine& s) {
+        timers.push_back(std::make_unique<asio::steady_timer>(socket.get_executor()));
+        asio::steady_timer& timer = *timers.back();
+        timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(s.seconds)));
+        auto self = shared_from_this();
+        timer.async_wait([self, s](asio::error_code ec) {
+            if (ec || !self->socket.is_open()) return;
+            self->send(s.text);
+            if (s.when == ScriptedLine::Every) self->schedule(s);
+        });
+    }
+};
+
+void KoruServer::Impl::accept() {
+    acceptor.async_accept([this](asio::error_code ec, tcp::socket socket) {
+        if (ec) return;
+        std::shared_ptr<Connection> connection;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            connection = std::make_shared<Connection>(*this, std::move(socket), nextId++);
+            connections.push_back(connection);
+            noteChange();
+        }
+        connection->start();
+        accept();
+    });
+}
+
+KoruServer::KoruServer(ServerSettings settings) : impl_(std::make_unique<Impl>()) {
+    impl_->settings = std::move(settings);
+}
+
+KoruServer::~KoruServer() {
+    stop();
+}
+
+bool KoruServer::start(uint16_t port) {
+    asio::error_code ec;
+    const tcp::endpoint endpoint(asio::ip::make_address_v4("127.0.0.1"), port);
+    impl_->acceptor.open(endpoint.protocol(), ec);
+    if (!ec) impl_->acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) impl_->acceptor.bind(endpoint, ec);
+    if (!ec) impl_->acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        impl_->lastError = ec.message();
+        return false;
+    }
+    impl_->port = impl_->acceptor.local_endpoint().port();
+    impl_->accept();
+    impl_->thread = std::thread([this] { impl_->io.run(); });
+    return true;
+}
+
+void KoruServer::stop() {
+    if (!impl_->thread.joinable()) return;
+    asio::post(impl_->io, [this] {
+        asio::error_code ignored;
+        impl_->acceptor.close(ignored);
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            connections.swap(impl_->connections);
+        }
+        for (auto& c : connections)
+            c->closed();
+        impl_->io.stop();
+    });
+    impl_->thread.join();
+}
+
+uint16_t KoruServer::port() const {
+    return impl_->port;
+}
+
+std::string KoruServer::lastError() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->lastError;
+}
+
+void KoruServer::sendToAll(const std::string& line) {
+    std::mutex done;
+    std::condition_variable doneChanged;
+    bool finished = false;
+    asio::post(impl_->io, [&] {
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            connections = impl_->connections;
+        }
+        for (auto& c : connections)
+            c->send(line);
+        std::lock_guard<std::mutex> lock(done);
+        finished = true;
+        doneChanged.notify_all();
+    });
+    // Returns once the line is on the wire, so tests can poll for it at once.
+    std::unique_lock<std::mutex> lock(done);
+    doneChanged.wait(lock, [&] { return finished; });
+}
+
+void KoruServer::disconnectAll() {
+    std::mutex done;
+    std::condition_variable doneChanged;
+    bool finished = false;
+    asio::post(impl_->io, [&] {
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            connections.swap(impl_->connections);
+        }
+        for (auto& c : connections) {
+            asio::error_code ignored;
+            c->socket.shutdown(tcp::socket::shutdown_both, ignored);
+            c->closed();
+        }
+        std::lock_guard<std::mutex> lock(done);
+        finished = true;
+        doneChanged.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(done);
+    doneChanged.wait(lock, [&] { return finished; });
+}
+
+std::vector<std::string> KoruServer::receivedLines() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->received;
+}
+
+std::vector<std::string> KoruServer::registeredCallsigns() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->registered;
+}
+
+size_t KoruServer::connectionCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    size_t open = 0;
+    for (const auto& c : impl_->connections)
+        if (c->open) ++open;
+    return open;
+}
+
+void KoruServer::setLineObserver(std::function<void(int, const std::string&)> observer) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->observer = std::move(observer);
+}
+
+bool KoruServer::waitUntil(const std::function<bool()>& pred,
+                           std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (pred()) return true;
+        std::unique_lock<std::mutex> lock(impl_->mutex);
+        if (impl_->changed.wait_until(lock,
+                                      std::min(deadline, std::chrono::steady_clock::now() +
+                                                             std::chrono::milliseconds(20))) ==
+                std::cv_status::timeout &&
+            std::chrono::steady_clock::now() >= deadline) {
+            lock.unlock();
+            return pred();
+        }
+    }
+}
+
+bool KoruServer::waitForLine(const std::string& prefix, std::chrono::milliseconds timeout) const {
+    return waitUntil(
+        [&] {
+            for (const std::string& line : receivedLines())
+                if (line.compare(0, prefix.size(), prefix) == 0) return true;
+            return false;
+        },
+        timeout);
+}
+
+bool loadScenario(const std::string& path, ServerSettings& settings, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read scenario file " + path;
+        return false;
+    }
+    std::string raw;
+    for (int number = 1; std::getline(file, raw); ++number) {
+        const std::string line = xwemp::trimWhitespace(raw);
+        if (line.empty() || line[0] == '#') continue;
+        const size_t blank = line.find(' ');
+        const std::string word = line.substr(0, blank);
+        std::string rest =
+            blank == std::string::npos ? "" : xwemp::trimWhitespace(line.substr(blank));
+        auto bad = [&](const std::string& why) {
+            error = path + ":" + std::to_string(number) + ": " + why;
+            return false;
+        };
+        double value = 0;
+        if (word == "badproof") {
+            settings.badProof = true;
+        } else if (word == "clientkey") {
+            if (rest.empty()) return bad("clientkey needs a value");
+            settings.clientKey = rest;
+        } else if (word == "number" || word == "value") {
+            if (!parseNumber(rest, value) || value > 2147483647.0) return bad("not a number");
+            if (word == "number")
+                settings.serverNumber = static_cast<uint32_t>(value);
+            else
+                settings.serverValue = static_cast<int32_t>(value);
+        } else if (word == "on-connect" || word == "on-register") {
+            if (rest.empty()) return bad(word + " needs a line");
+            settings.script.push_back(
+                {word == "on-connect" ? ScriptedLine::OnConnect : ScriptedLine::OnRegister, 0,
+                 rest});
+        } else if (word == "after" || word == "every") {
+            const size_t gap = rest.find(' ');
+            if (gap == std::string::npos || !parseNumber(rest.substr(0, gap), value))
+                return bad(word + " needs seconds and a line");
+            if (word == "every" && value < 0.1) return bad("every needs at least 0.1 seconds");
+            settings.script.push_back({word == "after" ? ScriptedLine::After : ScriptedLine::Every,
+                                       value, xwemp::trimWhitespace(rest.substr(gap))});
+        } else {
+            return bad("unknown word '" + word + "'");
+        }
+    }
+    return true;
+}
+
+std::string maskSecrets(const std::string& line) {
+    Packet packet(line);
+    if (packet.type != xwemp::PT_ADD_PILOT || packet.params.size() < 2) return line;
+    // Field 4 of the line: token+source, destination, VID, password.
+    size_t at = 0;
+    for (int colon = 0; colon < 3; ++colon) {
+        at = line.find(':', at);
+        if (at == std::string::npos) return line;
+        ++at;
+    }
+    const size_t end = line.find(':', at);
+    return line.substr(0, at) + "***" + (end == std::string::npos ? "" : line.substr(end));
+}
+
+} // namespace koru

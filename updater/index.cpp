@@ -1,0 +1,238 @@
+#include "updater/index.h"
+
+#include "updater/index_format.h"
+#include "updater/info.h"
+#include "updater/mainwindow_form.h"
+#include "updater/store.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// Reads one line: up to LF, a CR before it dropped.
+QString readIndexLine(QFile& f) {
+    QByteArray line = f.readLine();
+    if (line.endsWith('\n')) line.chop(1);
+    if (line.endsWith('\r')) line.chop(1);
+    return QString::fromLocal8Bit(line);
+}
+
+QTableWidgetItem* cell(const QString& text) {
+    return new QTableWidgetItem(text);
+}
+
+} // namespace
+
+Index::Index(MainWindow* window, Ui_MainWindow* form, info* infoWin)
+    : BaseSteps(window, form), infoWindow(infoWin) {
+    connect(&http, &HttpClient::requestFinished, this, &Index::httpRequestFinished);
+    connect(&http, &HttpClient::dataReadProgress, this, &Index::updateDataReadProgress);
+    connect(&http, &HttpClient::responseHeaderReceived, this, &Index::readResponseHeader);
+}
+
+Index::~Index() {
+    aborting = true;
+    http.abort();
+    http.close();
+    releaseFile(true);
+}
+
+void Index::releaseFile(bool remove) {
+    if (!file) return;
+    file->close();
+    if (remove) file->remove();
+    file.reset();
+}
+
+void Index::start() {
+    aborting = true;
+    http.abort();
+    installFolder =
+        openStore()->value(QStringLiteral("FolderName"), defaultInstallFolder()).toString();
+    addLog(tr("Индексирование:"));
+    installed = 0;
+    toDownload = 0;
+    sizeSum = 0;
+    checked.clear();
+    setProgress(0, 1, 0, 1);
+
+    auto store = openStore();
+    const QUrl url(store->value(QStringLiteral("curServer")).toString() +
+                   store->value(QStringLiteral("IndexFile")).toString());
+    downloadFile(url, installFolder + separator + tr("sorbe-indexes.idx"));
+}
+
+void Index::downloadFile(const QUrl& url, const QString& localPath) {
+    releaseFile(false);
+    if (QFile::exists(localPath)) QFile::remove(localPath);
+    file = std::make_unique<QFile>(localPath);
+    if (!file->open(QIODevice::WriteOnly)) {
+        addLog(tr("Ошибка: Не могу записать файл на ваш компьютер - %1 : %2.")
+                   .arg(localPath, file->errorString()));
+        file.reset();
+        finish(false);
+        return;
+    }
+    http.setHost(url.host(), 80);
+    aborting = false;
+    bytesRead = 0;
+    totalBytes = 0;
+    requestId = http.get(encodeRequestPath(url), file.get());
+    addLog(tr("Скачиваем индексный файл с сервера \"%1\" ...").arg(url.host()));
+}
+
+void Index::updateDataReadProgress(qint64 done, qint64 total) {
+    if (aborting) return;
+    bytesRead = done;
+    totalBytes = total;
+    showTransfer(done, total);
+}
+
+void Index::readResponseHeader(const HttpResponseHeader& header) {
+    if (isAcceptedStatus(header.statusCode())) return;
+    addLog(tr("Ошибка : %1.").arg(header.reasonPhrase()));
+    aborting = true;
+    http.abort();
+    finish(false);
+}
+
+void Index::httpRequestFinished(int id, bool error) {
+    if (id != requestId) return;
+    if (aborting) {
+        releaseFile(true);
+        return;
+    }
+    if (error)
+        addLog(tr("Ошибка: %1").arg(http.errorString()));
+    else
+        addLog(tr("OK!"));
+    // A copy that did not arrive whole is not kept.
+    releaseFile(error);
+    if (error)
+        finish(false);
+    else
+        parseIndex();
+}
+
+void Index::parseIndex() {
+    QFile in(installFolder + separator + tr("sorbe-indexes.idx"));
+    if (!in.open(QIODevice::ReadOnly)) {
+        addLog(tr("Ошибка: %1").arg(in.errorString()));
+        finish(false);
+        return;
+    }
+    if (in.size() == 0) {
+        addLog(tr("Ошибка: Индексный файл имеет нулевой размер! %1").arg(in.size()));
+        finish(false);
+        return;
+    }
+    QTableWidget* table = ui->tableWidget;
+    table->clearContents();
+    table->setRowCount(0);
+
+    if (!readIndexLine(in).startsWith(QLatin1Char('0'))) {
+        addLog(tr("Ошибка: Индексный файл имеет не верный формат!"));
+        finish(false);
+        return;
+    }
+    int next = 0;
+    while (!in.atEnd()) {
+        const QString line = readIndexLine(in);
+        if (indexformat::isSkipped(line)) continue;
+        const QStringList f = indexformat::fields(line);
+        if (f.isEmpty() || f[0] != QLatin1String("11")) continue;
+        if (f.size() < indexformat::kPackageFields) {
+            addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+            continue;
+        }
+        const int n = next++;
+        table->setRowCount(n + 1);
+        table->setItem(n, 0, cell(QString::number(n)));
+        table->setItem(n, 1, cell(f[1]));
+        table->setItem(n, 2, cell(tr("Подождите...")));
+        table->setItem(n, 3, cell(QStringLiteral("%3 (%4)").arg(f[4], f[5])));
+        table->setItem(n, 4, cell(QString::asprintf("%10.2f", f[2].toDouble() / 1048576.0)));
+        sizeSum += indexformat::readSize(f[2]);
+
+        const int check = checkPackage(in.pos(), n);
+        QTableWidgetItem* status = nullptr;
+        if (check == 0) {
+            status = cell(tr("Установлено"));
+            status->setForeground(Qt::darkGreen);
+        } else if (check == 1) {
+            status = cell(tr("Требует обновления"));
+            status->setForeground(Qt::red);
+        } else {
+            status = cell(tr("Не установлено"));
+        }
+        table->setItem(n, 5, status);
+        table->setItem(n, 6, cell(QString::number(check)));
+    }
+    in.close();
+    table->sortItems(1, Qt::AscendingOrder);
+    finish(true);
+}
+
+int Index::checkPackage(qint64 position, int n) {
+    QFile in(installFolder + separator + tr("sorbe-indexes.idx"));
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(position)) {
+        addLog(tr("Ошибка: %1").arg(in.errorString()));
+        return -1;
+    }
+    int result = 0;
+    while (!in.atEnd()) {
+        const QString line = readIndexLine(in);
+        if (indexformat::isSkipped(line)) continue;
+        const QStringList f = indexformat::fields(line);
+        if (f.isEmpty()) continue;
+        if (f[0] == QLatin1String("11")) break;
+        if (f[0] != QLatin1String("10")) continue;
+        if (f.size() < indexformat::kFileFields) {
+            addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+            continue;
+        }
+        if (indexformat::localPath(installFolder, f[1]).isEmpty()) {
+            addLog(tr("Ошибка: Недопустимый путь в индексном файле: %1").arg(f[1]));
+            continue;
+        }
+        if (checkFile(f, n) != 0) result = 1;
+    }
+    return result;
+}
+
+int Index::checkFile(const QStringList& f, int n) {
+    const QFileInfo fi(indexformat::localPath(installFolder, f[1]));
+    const qint64 size = indexformat::readSize(f[2]);
+    int result = -1;
+    if (fi.isFile()) {
+        result = fi.size() == size ? 0 : 1;
+        if (result == 0) installed += size;
+    }
+    checked.append(IndexEntry{n, f, result});
+    return result;
+}
+
+void Index::finish(bool ok) {
+    if (ok) {
+        toDownload = sizeSum - installed;
+        const QString a = QString::asprintf("%10.2f", double(float(toDownload / 1048576.0)));
+        const QString b = QString::asprintf("%10.2f", double(float(sizeSum / 1048576.0)));
+        addLog(tr("Индексация завершена!"));
+        if (toDownload != 0) {
+            addLog(tr("Для полного обновления вам необходимо загрузить %1 MB из %2 MB").arg(a, b));
+            addLog(
+                tr("Выделите необходимые пакеты Sorbe моделей в списке и нажмите \"Обновить\"."));
+        } else {
+            addLog(
+                tr("Поздравляем!, У вас имеется полная последняя версия пакетов Sorbe моделей."));
+        }
+        infoWindow->start();
+        ui->NextButton->setEnabled(true);
+        ui->PrevButton->setEnabled(true);
+    } else {
+        addLog(tr("Невозможно выполнить индексацию!"));
+        ui->PrevButton->setEnabled(true);
+    }
+    aborting = true;
+    http.abort();
+}

@@ -1,0 +1,36 @@
+#include "updater/index_format.h"
+
+#include <QDir>
+
+namespace indexformat {
+
+bool isSkipped(const QString& line) {
+    return line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char('0'));
+}
+
+QStringList fields(const QString& line) {
+    return line.split(QLatin1Char('%'), Qt::SkipEmptyParts);
+}
+
+qint64 readSize(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok, 10);
+    return ok ? v : 0;
+}
+
+QString localPath(const QString& folder, const QString& relative) {
+    if (relative.isEmpty() || relative.startsWith(QLatin1Char('/')) ||
+        relative.contains(QLatin1Char('\\')))
+        return QString();
+    if (relative.size() >= 2 && relative.at(1) == QLatin1Char(':')) return QString();
+    for (const QString& part : relative.split(QLatin1Char('/'))) {
+        if (part == QLatin1String(".") || part == QLatin1String("..")) return QString();
+    }
+    const QString base = QDir::cleanPath(folder);
+    const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
+    if (!path.startsWith(base + QLatin1Char('/')) || path.size() <= base.size() + 1)
+        return QString();
+    return path;
+}
+
+} // namespace indexformat
