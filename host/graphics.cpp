@@ -1,6 +1,7 @@
 // Drawing calls, recorded per frame so tests can read the screen; texture
 // numbers, graphics state and coordinate conversion.
 #include "host/state.h"
+#include "host/widgets/widgets.h"
 
 #include "XPLMGraphics.h"
 
@@ -14,6 +15,7 @@ void clearDrawRecords() {
     s.strings.clear();
     s.boxes.clear();
     s.aircraft.clear();
+    resetWidgetDrawing();
 }
 
 const std::vector<DrawnString>& drawnStrings() {

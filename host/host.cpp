@@ -1,4 +1,5 @@
 #include "host/state.h"
+#include "host/widgets/widgets.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,6 +78,8 @@ void reset(const ResetOptions& options) {
         gState = new State();
         std::atexit(cleanUpAtExit);
     } else {
+        // Widgets first: their functions may still call into the old state.
+        resetWidgets();
         removeOwnedFolder(*gState);
         // Keep the old objects alive until the new state is built, then
         // drop them together.

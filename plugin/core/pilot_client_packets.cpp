@@ -86,13 +86,10 @@ void PilotClient::processPackets() {
         }
     }
 
-    if (session_.isSessionConnected()) {
-        const double now = XPLMGetElapsedTime();
-        nextPacketPoll_ += 0.2;
-        if (nextPacketPoll_ < now) nextPacketPoll_ = now + 0.2;
-    } else {
+    if (session_.isSessionConnected())
+        nextPacketPoll_.advance(0.2, XPLMGetElapsedTime());
+    else
         disconnect();
-    }
 }
 
 void PilotClient::onAtcPositionPacket(const Packet& packet) {

@@ -18,7 +18,7 @@ void writeInt(XPLMDataRef ref, int value) {
 }
 } // namespace
 
-std::string PilotClient::formatComFrequency(int frequency) const {
+std::string PilotClient::formatComFrequency(int frequency) {
     return xwemp::formatComFrequency(frequency);
 }
 
@@ -60,7 +60,7 @@ void PilotClient::listStations(std::vector<Station>& out, int sortMode) {
     out = stationList_.listValid(sortMode, own_.latitude, own_.longitude, XPLMGetElapsedTime());
 }
 
-void PilotClient::tuneCom(int com, int frequency, std::string& name) {
+void PilotClient::tuneCom(int com, int frequency, std::string name) {
     // A frequency text that did not read as a number arrives as -1.
     if ((com != 1 && com != 2) || frequency <= 0) return;
     int f = frequency;
@@ -153,7 +153,7 @@ void PilotClient::identSquawk() {
     writeInt(refs_.transponderIdent, 1);
     identActive_ = true;
     panelStatusFlags |= 0x10;
-    identEndTime_ = XPLMGetElapsedTime() + kIdentSeconds;
+    identEnd_.startAt(XPLMGetElapsedTime() + kIdentSeconds);
 }
 
 void PilotClient::toggleTransponderStandby() {

@@ -15,8 +15,7 @@ bool contains(const std::vector<std::string>& lines, const std::string& prefix) 
 }
 
 void tune(PilotClient& client, int com, int frequency) {
-    std::string name;
-    client.tuneCom(com, frequency, name);
+    client.tuneCom(com, frequency, "");
 }
 
 TEST_F(DispatchTest, TextMessagesByDestination) {
@@ -271,7 +270,7 @@ TEST_F(DispatchTest, KillEndsThePollInADisconnect) {
     EXPECT_EQ(lines[0].text, "Disconnected");
     EXPECT_EQ(lines[1].text, "Kicked: spamming");
     EXPECT_EQ(lines[1].color, kRed);
-    EXPECT_EQ(client->nextPacketPoll(), 0);
+    EXPECT_FALSE(client->packetPollTimer().isOn());
     EXPECT_EQ(client->stationList().size(), 0u);
 }
 

@@ -8,9 +8,10 @@ using xwemp::test::DispatchTest;
 
 namespace {
 
-std::string tune(PilotClient& client, int com, int frequency, std::string name = "") {
+// The station name the COM ends up with.
+std::string tune(PilotClient& client, int com, int frequency, const std::string& name = "") {
     client.tuneCom(com, frequency, name);
-    return name;
+    return client.comStationName(com);
 }
 
 long countLines(const std::vector<std::string>& lines, const std::string& line) {
@@ -74,7 +75,7 @@ TEST_F(DispatchTest, TuningSearchesTheEightThirtyThreeChannels) {
     EXPECT_EQ(tune(*client, 2, 122805), "122.805");
     EXPECT_EQ(host::getInt("sim/cockpit/radios/com2_freq_hz"), 12280);
     // A malformed frequency tunes nothing.
-    EXPECT_EQ(tune(*client, 2, -1), "");
+    EXPECT_EQ(tune(*client, 2, -1), "122.805");
     EXPECT_EQ(client->comFrequency(2), 122805);
     // The other COM asks no ATIS.
     EXPECT_TRUE(sentLines().empty());
