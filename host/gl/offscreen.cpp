@@ -123,21 +123,21 @@ void screenProjection(const Offscreen& o) {
     glLoadIdentity();
 }
 
-// Sky and ground, so that windows and text stand out as they would in flight.
+// A dusk sky over dark ground: the plug-in's light text has to read on it.
 void drawScenery(const Offscreen& o) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
-    glClearColor(0.42f, 0.58f, 0.76f, 1.0f);
+    glClearColor(0.16f, 0.22f, 0.34f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glBegin(GL_QUADS);
-    glColor3f(0.55f, 0.68f, 0.82f);
+    glColor3f(0.30f, 0.36f, 0.48f);
     glVertex2i(0, o.height / 3);
     glVertex2i(o.width, o.height / 3);
-    glColor3f(0.30f, 0.45f, 0.68f);
+    glColor3f(0.12f, 0.17f, 0.30f);
     glVertex2i(o.width, o.height);
     glVertex2i(0, o.height);
-    glColor3f(0.33f, 0.38f, 0.26f);
+    glColor3f(0.17f, 0.19f, 0.13f);
     glVertex2i(0, 0);
     glVertex2i(o.width, 0);
     glVertex2i(o.width, o.height / 3);

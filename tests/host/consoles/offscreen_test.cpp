@@ -64,7 +64,7 @@ TEST_F(OffscreenTest, ConsoleTextHasItsColourWhereTheStringWasDrawn) {
     const host::DarkBox& box = host::darkBoxes().front();
     const host::Pixel inside = host::readPixel(box.right - 3, box.top - 3);
     const host::Pixel outside = host::readPixel(box.right + 3, box.top - 3);
-    EXPECT_LT(inside.r + inside.g + inside.b, (outside.r + outside.g + outside.b) / 2);
+    EXPECT_LT((inside.r + inside.g + inside.b) * 3, (outside.r + outside.g + outside.b) * 2);
 
     const std::string path = std::string(XWEMP_BINARY_DIR) + "/consoles-main-window.png";
     std::string error;
