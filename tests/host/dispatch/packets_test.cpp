@@ -63,6 +63,11 @@ TEST_F(DispatchTest, TextMessagesByDestination) {
             EXPECT_EQ(out.printed[0].color, c.color);
             ASSERT_EQ(out.overlay.size(), 1u);
             EXPECT_EQ(out.overlay[0].text, c.text);
+            // The main window's console has it just below the marker.
+            const auto& console = client->cduWindow().console();
+            ASSERT_GE(console.size(), 2u);
+            EXPECT_EQ(console[1].text, c.text);
+            EXPECT_EQ(console[1].color, c.color);
         }
         EXPECT_EQ(out.sounds, c.sounds);
     }
@@ -254,6 +259,21 @@ TEST_F(DispatchTest, QueriesErrorsStationsAndOwnPackets) {
     EXPECT_EQ(client->stationList().find("EDDF_TWR").firstName, "Jane");
     deliver({"#DAEDDF_TWR:SERVER"});
     EXPECT_EQ(client->stationList().peek("EDDF_TWR"), nullptr);
+}
+
+TEST_F(DispatchTest, PeerToPeerQueriesForTheMultiplayerManager) {
+    startClient();
+    connect();
+    client->sendP2pRequest("DLH1", "PAYLOAD", 1, "EXTRA"); // below 2: no request
+    client->sendP2pRequest("DLH1", "PAYLOAD", 2, "EXTRA");
+    client->sendP2pReply("DLH1", "PAYLOAD", 1, "EXTRA");
+    client->sendP2pReply("DLH1", "PAYLOAD", 3, "EXTRA");
+    EXPECT_EQ(sentLines(), (std::vector<std::string>{"$CQABC123:DLH1:P2P:2:PAYLOAD:EXTRA",
+                                                     "$CRABC123:DLH1:P2P:1:PAYLOAD",
+                                                     "$CRABC123:DLH1:P2P:3:PAYLOAD:EXTRA"}));
+    EXPECT_EQ(client->debugLines()[0].text, "SENT P2P reply: 3:PAYLOAD:EXTRA");
+    EXPECT_EQ(client->debugLines()[0].color, kRed);
+    EXPECT_EQ(client->debugLines()[2].text, "SENT P2P request: P2P:2:PAYLOAD:EXTRA");
 }
 
 TEST_F(DispatchTest, KillEndsThePollInADisconnect) {
