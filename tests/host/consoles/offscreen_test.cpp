@@ -2,6 +2,11 @@
 #include "client_fixture.h"
 #include "host/gl/offscreen.h"
 
+#include "XPLMDisplay.h"
+#include "XPLMGraphics.h"
+
+#include <GL/gl.h>
+
 #include <fstream>
 
 namespace host = xwemp::host;
@@ -73,6 +78,24 @@ TEST_F(OffscreenTest, ConsoleTextHasItsColourWhereTheStringWasDrawn) {
     char signature[8] = {};
     png.read(signature, 8);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+}
+
+int drawSquare(XPLMDrawingPhase, int, void*) {
+    XPLMSetGraphicsState(0, 0, 0, 0, 0, 0, 0);
+    glColor3f(1.0f, 0.0f, 1.0f);
+    glRecti(100, 100, 120, 120);
+    return 1;
+}
+
+TEST_F(OffscreenTest, ThePluginsOwnOpenGlDrawingReachesTheScreen) {
+    ASSERT_TRUE(XPLMRegisterDrawCallback(drawSquare, xplm_Phase_Window, 0, nullptr));
+    host::runFrames(1);
+    XPLMUnregisterDrawCallback(drawSquare, xplm_Phase_Window, 0, nullptr);
+    const host::Pixel p = host::readPixel(110, 110);
+    EXPECT_EQ(p.r, 255);
+    EXPECT_EQ(p.g, 0);
+    EXPECT_EQ(p.b, 255);
+    EXPECT_NE(host::readPixel(130, 110).g, 0); // scenery beside it
 }
 
 TEST_F(OffscreenTest, ScreenshotIntoAMissingFolderFailsWithAReason) {
