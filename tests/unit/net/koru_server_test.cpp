@@ -64,6 +64,17 @@ TEST(KoruServerScenario, PasswordIsHiddenWhenPrinted) {
     EXPECT_EQ(koru::maskSecrets("#TMABC:XYZ:secret"), "#TMABC:XYZ:secret");
 }
 
+TEST(KoruServer, SendAndDisconnectWithoutARunningServerReturn) {
+    koru::KoruServer server;
+    server.sendToAll("#TMSERVER:*:nobody");
+    server.disconnectAll();
+    ASSERT_TRUE(server.start());
+    server.stop();
+    server.sendToAll("#TMSERVER:*:nobody");
+    server.disconnectAll();
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
 namespace {
 
 // Runs the koru-server program; stops it on destruction.

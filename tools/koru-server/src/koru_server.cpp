@@ -54,6 +54,7 @@ struct KoruServer::Impl {
     int nextId = 1;
 
     void accept();
+    void runOnServerThread(const std::function<void()>& work);
     void noteChange() { changed.notify_all(); }
 };
 
@@ -274,11 +275,26 @@ std::string KoruServer::lastError() const {
     return impl_->lastError;
 }
 
-void KoruServer::sendToAll(const std::string& line) {
+// Runs work on the server thread and returns when it has run; without a
+// running server thread there is nobody to run it, so nothing happens.
+void KoruServer::Impl::runOnServerThread(const std::function<void()>& work) {
+    if (!thread.joinable()) return;
     std::mutex done;
     std::condition_variable doneChanged;
     bool finished = false;
-    asio::post(impl_->io, [&] {
+    asio::post(io, [&] {
+        work();
+        std::lock_guard<std::mutex> lock(done);
+        finished = true;
+        doneChanged.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(done);
+    doneChanged.wait(lock, [&] { return finished; });
+}
+
+void KoruServer::sendToAll(const std::string& line) {
+    // Returns once the line is on the wire, so tests can poll for it at once.
+    impl_->runOnServerThread([&] {
         std::vector<std::shared_ptr<Connection>> connections;
         {
             std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -286,20 +302,11 @@ void KoruServer::sendToAll(const std::string& line) {
         }
         for (auto& c : connections)
             c->send(line);
-        std::lock_guard<std::mutex> lock(done);
-        finished = true;
-        doneChanged.notify_all();
     });
-    // Returns once the line is on the wire, so tests can poll for it at once.
-    std::unique_lock<std::mutex> lock(done);
-    doneChanged.wait(lock, [&] { return finished; });
 }
 
 void KoruServer::disconnectAll() {
-    std::mutex done;
-    std::condition_variable doneChanged;
-    bool finished = false;
-    asio::post(impl_->io, [&] {
+    impl_->runOnServerThread([&] {
         std::vector<std::shared_ptr<Connection>> connections;
         {
             std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -310,12 +317,7 @@ void KoruServer::disconnectAll() {
             c->socket.shutdown(tcp::socket::shutdown_both, ignored);
             c->closed();
         }
-        std::lock_guard<std::mutex> lock(done);
-        finished = true;
-        doneChanged.notify_all();
     });
-    std::unique_lock<std::mutex> lock(done);
-    doneChanged.wait(lock, [&] { return finished; });
 }
 
 std::vector<std::string> KoruServer::receivedLines() const {
