@@ -47,7 +47,8 @@ TEST(KoruServerScenario, ReadsEveryKindOfLine) {
 
 TEST(KoruServerScenario, BadLinesAreNamed) {
     for (const char* text : {"bogus\n", "number x\n", "after soon #TM\n", "every 0 #TM\n",
-                             "on-register\n", "clientkey\n"}) {
+                             "on-register\n", "clientkey\n", "after inf #TM\n", "every 1e300 #TM\n",
+                             "after 1e12 #TM\n", "number 5000000000\n"}) {
         koru::ServerSettings settings;
         std::string error;
         EXPECT_FALSE(koru::loadScenario(writeScenario(text), settings, error)) << text;

@@ -1,6 +1,7 @@
 #include "tools/koru-server/src/koru_server.h"
 
 #include <asio.hpp>
+#include <charconv>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -23,14 +24,12 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// A plain decimal number from 0 to 2^31 - 1, read in the "C" way whatever the
+// locale; larger values would overflow the timers and the server number.
 bool parseNumber(const std::string& text, double& value) {
-    try {
-        size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size() && value >= 0;
-    } catch (...) {
-        return false;
-    }
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return result.ec == std::errc() && result.ptr == end && value >= 0 && value <= 2147483647.0;
 }
 
 } // namespace
@@ -395,7 +394,7 @@ bool loadScenario(const std::string& path, ServerSettings& settings, std::string
             if (rest.empty()) return bad("clientkey needs a value");
             settings.clientKey = rest;
         } else if (word == "number" || word == "value") {
-            if (!parseNumber(rest, value) || value > 2147483647.0) return bad("not a number");
+            if (!parseNumber(rest, value)) return bad("not a number");
             if (word == "number")
                 settings.serverNumber = static_cast<uint32_t>(value);
             else
