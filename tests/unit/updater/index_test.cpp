@@ -3,6 +3,7 @@
 #include "updater/index.h"
 #include "updater/info.h"
 
+#include <QBuffer>
 #include <QColor>
 
 using namespace fixture;
@@ -218,6 +219,21 @@ class IndexTest : public QObject {
         runIndex(*window);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(server->requestLines().value(0), line);
+    }
+
+    void bodyThatCannotBeStoredIsAFailedTransfer() {
+        // A target that refuses writes stands for a full disk.
+        QBuffer readOnly;
+        QVERIFY(readOnly.open(QIODevice::ReadOnly));
+        HttpClient http;
+        QSignalSpy finished(&http, &HttpClient::requestFinished);
+        http.setHost(kHost.toString());
+        const int id = http.get("/package/sorbe-indexes.idx", &readOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QCOMPARE(finished[0][0].toInt(), id);
+        QCOMPARE(finished[0][1].toBool(), true);
+        QVERIFY(!http.errorString().isEmpty());
+        QVERIFY(!http.hasPendingRequest());
     }
 
     void newStartDiscardsTheTransferInFlight() {
