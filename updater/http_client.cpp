@@ -130,10 +130,15 @@ void HttpClient::onFinished() {
     if (!r || r != reply) return;
     if (!sendHeader(r) || !drainInto(r)) return;
     const QNetworkReply::NetworkError code = r->error();
-    // Statuses are the engines' business; only a failed transfer is an error.
+    // Statuses are the engines' business: content and server errors only
+    // restate the status. Anything else (a broken connection, a corrupt body)
+    // is a failed transfer.
     const bool httpStatus = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const bool transportError = code != QNetworkReply::NoError &&
-                                (!httpStatus || code < QNetworkReply::ContentAccessDenied);
+    const bool restatesStatus =
+        (code >= QNetworkReply::ContentAccessDenied &&
+         code <= QNetworkReply::UnknownContentError) ||
+        (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+    const bool transportError = code != QNetworkReply::NoError && !(httpStatus && restatesStatus);
     lastError = transportError ? r->errorString() : QString();
     reply = nullptr;
     target = nullptr;

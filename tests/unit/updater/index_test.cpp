@@ -236,6 +236,23 @@ class IndexTest : public QObject {
         QVERIFY(!http.hasPendingRequest());
     }
 
+    void corruptBodyIsAFailedTransfer() {
+        PackageServer::Reply r;
+        r.hasBody = true;
+        r.body = "not what the encoding header promises";
+        r.extraHeaders = "Content-Encoding: gzip\r\n";
+        server->setReply("/package/sorbe-indexes.idx", r);
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        const QStringList log = logLines(ui);
+        // The transfer failed; the copy was never read as an (empty) index.
+        const QString error = log.at(log.size() - 2);
+        QVERIFY2(error.startsWith("Ошибка: ") && !error.contains("Индексный файл"),
+                 qPrintable(error));
+        QCOMPARE(log.last(), kIndexFailed);
+        QVERIFY(!QFile::exists(csl + "/sorbe-indexes.idx"));
+    }
+
     void newStartDiscardsTheTransferInFlight() {
         server->holdAfter("/package/sorbe-indexes.idx", 10);
         QSignalSpy held(server, &PackageServer::transferHeld);
