@@ -57,10 +57,8 @@ class IndexTest : public QObject {
         writeFile(csl + "/Zulu/sub/b.txt", "12");
         writeFile(csl + "/Trav/ok.txt", "ok");
         writeFile(csl + "/orphan.txt", "wrong");
-        server = new PackageServer(tmp.filePath("www"), kHost, 80, this);
-        QVERIFY2(server->listen(), qPrintable(server->errorString()));
-        openStore()->setValue("FolderName", csl);
-        openStore()->setValue("DefaultServer", kServer);
+        serveTree(server, tmp, kHost, csl, this);
+        if (QTest::currentTestFailed()) return;
         window = new MainWindow;
         ui = window->form();
     }
