@@ -1,27 +1,10 @@
 #pragma once
-// The XPWidgets dialogs. Not built yet: each exists with its operations, which
+// The XPWidgets dialogs not built yet: each exists with its operations, which
 // do nothing, so the menu and messages have something to reach.
 #include <cstdint>
 #include <string>
 
 namespace xwemp {
-
-class ConnectDialog {
-  public:
-    void show() {}
-    void hide() {}
-    void fillIdentity() {}
-    void loadServerLists() {}
-    bool parseServerList(const std::string&, bool) { return false; }
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
-
-class DisconnectDialog {
-  public:
-    void show() {}
-    void hide() {}
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
 
 class FlightPlanDialog {
   public:
