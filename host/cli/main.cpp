@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "host/plugin_loader.h"
 #include "host/scenario.h"
+#include "host/gl/offscreen.h"
 
 #include "XPLMPlugin.h"
 
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     }
 
     reset(options);
+    setOutputFolder(here);
+    std::string glError;
+    if (!startOffscreenDrawing(&glError))
+        std::cerr << "xwemp-host: drawing is recorded only: " << glError << "\n";
     // The simulator runs in its own folder.
     if (chdir(xplaneDir().c_str()) != 0)
         std::cerr << "xwemp-host: cannot enter " << xplaneDir() << "\n";

@@ -267,6 +267,7 @@ void ConnectDialog::onConnectPressed() {
     client_.getFlightPlanDialog().hide();
     saveAccount(remember, form.callsign, vid, password, form.realName, form.baseAirport, host,
                 form.port, hideAdm, followMe, voice);
+    if (client_.cduWindow().page() == kPageSystem) client_.cduWindow().setPage(kPageMain);
 }
 
 void ConnectDialog::saveAccount(bool remember, const std::string& callsign, const std::string& vid,
@@ -340,7 +341,10 @@ int DisconnectDialog::handleMessage(XPWidgetMessage message, intptr_t param1, in
     if (button != yes_ && button != no_) return 0;
     client_.cduWindow().takeKeyboardFocus();
     hide();
-    if (button == yes_) client_.disconnect();
+    if (button == yes_) {
+        client_.disconnect();
+        if (client_.cduWindow().page() == kPageSystem) client_.cduWindow().setPage(kPageMain);
+    }
     return 1;
 }
 

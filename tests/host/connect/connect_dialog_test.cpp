@@ -168,7 +168,9 @@ TEST_F(ConnectDialogTest, RememberedAccountRoundTrip) {
                                  "[PREFERENCES]\r\nMULTIPLAYER=0\r\n");
     XPWidgetID w = startClient().window();
     fillForm(w, "  Jane Pilot ");
+    client_->cduWindow().setPage(kPageSystem);
     ASSERT_TRUE(host::clickWidget("Connect"));
+    EXPECT_EQ(client_->cduWindow().page(), kPageMain);
     EXPECT_FALSE(host::widgetShown(w));
     ASSERT_TRUE(server_.waitForLine("#APABC12:SERVER:123456:pw42:11:B:16:Jane Pilot EDDF"));
     EXPECT_EQ(client_->realName(), "Jane Pilot");
@@ -229,9 +231,11 @@ TEST_F(ConnectDialogTest, DisconnectAsksFirst) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(client_->session().isSessionConnected());
     dialog.show();
+    client_->cduWindow().setPage(kPageSystem);
     host::runFrames(1);
     ASSERT_TRUE(host::clickWidget("Yes"));
     EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(client_->cduWindow().page(), kPageMain);
     EXPECT_FALSE(client_->session().isSessionConnected());
     EXPECT_TRUE(server_.waitForLine("#DPABC12"));
 }
