@@ -1,5 +1,6 @@
 // Windows, keyboard focus, mouse and key routing, hot keys and drawing
 // callbacks.
+#include "host/gl/offscreen.h"
 #include "host/state.h"
 
 #include "XPLMDisplay.h"
@@ -95,6 +96,7 @@ HotKey* liveHotKey(XPLMHotKeyID id) {
 void drawFrame() {
     State& s = state();
     clearDrawRecords();
+    gl::beginFrame();
     s.inFrame = true;
     static const XPLMDrawingPhase phases[] = {
         xplm_Phase_FirstScene, xplm_Phase_Terrain,   xplm_Phase_Airports,  xplm_Phase_Vectors,
@@ -106,6 +108,7 @@ void drawFrame() {
         callDrawCallbacks(phase, 0);
     }
     s.inFrame = false;
+    gl::endFrame();
 }
 
 void keyEvent(char key, XPLMKeyFlags flags, char virtualKey) {

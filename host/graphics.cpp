@@ -1,5 +1,6 @@
 // Drawing calls, recorded per frame so tests can read the screen; texture
 // numbers, graphics state and coordinate conversion.
+#include "host/gl/offscreen.h"
 #include "host/state.h"
 #include "host/widgets/widgets.h"
 
@@ -59,16 +60,25 @@ constexpr double kEarthRadius = 6378137.0;
 constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 } // namespace
 
-XPLM_API void XPLMSetGraphicsState(int, int, int, int, int, int, int) {}
+XPLM_API void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting,
+                                   int inEnableAlphaTesting, int inEnableAlphaBlending,
+                                   int inEnableDepthTesting, int inEnableDepthWriting) {
+    gl::setGraphicsState(inEnableFog, inNumberTexUnits, inEnableLighting, inEnableAlphaTesting,
+                         inEnableAlphaBlending, inEnableDepthTesting, inEnableDepthWriting);
+}
 
 XPLM_API void XPLMBindTexture2d(int inTextureNum, int inTextureUnit) {
     if (inTextureUnit >= 0 && inTextureUnit < 8) state().boundTexture[inTextureUnit] = inTextureNum;
+    gl::bindTexture(inTextureNum, inTextureUnit);
 }
 
 XPLM_API void XPLMGenerateTextureNumbers(int* outTextureIDs, int inCount) {
     if (!outTextureIDs) return;
     for (int n = 0; n < inCount; ++n)
-        outTextureIDs[n] = state().nextTexture++;
+        if (int real = gl::generateTexture())
+            outTextureIDs[n] = real;
+        else
+            outTextureIDs[n] = state().nextTexture++;
 }
 
 XPLM_API int XPLMGetTexture(XPLMTextureID inTexture) {
@@ -100,6 +110,7 @@ XPLM_API void XPLMLocalToWorld(double inX, double inY, double inZ, double* outLa
 
 XPLM_API void XPLMDrawTranslucentDarkBox(int inLeft, int inTop, int inRight, int inBottom) {
     state().boxes.push_back({inLeft, inTop, inRight, inBottom});
+    gl::drawDarkBox(inLeft, inTop, inRight, inBottom);
 }
 
 XPLM_API void XPLMDrawString(float* inColorRGB, int inXOffset, int inYOffset, const char* inChar,
@@ -114,6 +125,7 @@ XPLM_API void XPLMDrawString(float* inColorRGB, int inXOffset, int inYOffset, co
     d.font = inFontID;
     d.wrapWidth = inWordWrapWidth ? *inWordWrapWidth : -1;
     state().strings.push_back(d);
+    gl::drawString(d.color, inXOffset, inYOffset, inChar, inWordWrapWidth);
 }
 
 XPLM_API void XPLMDrawNumber(float* inColorRGB, int inXOffset, int inYOffset, double inValue,

@@ -1,4 +1,5 @@
 #include "host/scenario.h"
+#include "host/gl/offscreen.h"
 
 #include "host/host.h"
 
@@ -354,6 +355,13 @@ ScenarioResult runScenario(std::istream& in, std::ostream& out) {
             for (const MenuItemInfo& i : menuItems(menuPath(rest)))
                 out << (i.separator ? "-" : i.name) << (i.enabled ? "" : " (disabled)")
                     << (i.check == xplm_Menu_Checked ? " (checked)" : "") << "\n";
+        } else if (cmd == "screenshot") {
+            if (rest.empty()) return fail("screenshot needs a file name");
+            std::string error;
+            if (screenshot(rest, &error))
+                out << "screenshot " << rest << "\n";
+            else
+                out << "no screenshot: " << error << "\n";
         } else if (cmd == "echo") {
             out << rest << "\n";
         } else if (cmd == "expect-log" || cmd == "expect-screen" || cmd == "expect-no-log") {

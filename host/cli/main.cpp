@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "host/plugin_loader.h"
 #include "host/scenario.h"
+#include "host/gl/offscreen.h"
 
 #include "XPLMPlugin.h"
 
@@ -18,8 +19,9 @@ using namespace xwemp::host;
 namespace {
 
 void usage() {
-    std::cerr << "usage: xwemp-host [--keep] [--resources DIR] [--echo-log] PLUGIN.xpl "
-                 "[SCENARIO]\n";
+    std::cerr
+        << "usage: xwemp-host [--keep] [--xplane DIR | --resources DIR] [--echo-log] PLUGIN.xpl "
+           "[SCENARIO]\n";
 }
 
 } // namespace
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
             setenv("XWEMP_HOST_KEEP", "1", 1);
         } else if (a == "--echo-log") {
             options.echoLog = true;
+        } else if (a == "--xplane" && n + 1 < argc) {
+            // An X-Plane folder that already holds the plug-in's resources.
+            options.xplaneDir = argv[++n];
+            options.withResources = false;
         } else if (a == "--resources" && n + 1 < argc) {
             options.resourcesFrom = argv[++n];
         } else if (a == "-h" || a == "--help") {
@@ -57,6 +63,8 @@ int main(int argc, char** argv) {
     std::string here = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string();
     if (pluginPath[0] != '/') pluginPath = here + pluginPath;
     if (!scenarioPath.empty() && scenarioPath[0] != '/') scenarioPath = here + scenarioPath;
+    if (!options.xplaneDir.empty() && options.xplaneDir[0] != '/')
+        options.xplaneDir = here + options.xplaneDir;
 
     std::ifstream scenario;
     if (!scenarioPath.empty()) {
@@ -68,6 +76,10 @@ int main(int argc, char** argv) {
     }
 
     reset(options);
+    setOutputFolder(here);
+    std::string glError;
+    if (!startOffscreenDrawing(&glError))
+        std::cerr << "xwemp-host: drawing is recorded only: " << glError << "\n";
     // The simulator runs in its own folder.
     if (chdir(xplaneDir().c_str()) != 0)
         std::cerr << "xwemp-host: cannot enter " << xplaneDir() << "\n";

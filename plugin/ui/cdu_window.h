@@ -1,17 +1,50 @@
 #pragma once
-// The main window, laid out like a control display unit. So far only its
-// X-Plane window exists (shown, hidden, toggled); pages, console and keys come later.
+// The main window, laid out like a control display unit: 12 text rows of 75
+// columns between two columns of line-select keys, a scratchpad for typing and
+// a console with the last lines the plug-in told the pilot.
 #include "plugin/ui/text_colors.h"
 
+#include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace xwemp {
 
+// One text item of the current page.
+struct CduLine {
+    std::string text;
+    TextColor color = kWhite;
+    int column = 0; // may be negative for a text wider than the page
+    int row = 0;    // 0 top, 11 bottom
+    int alignment = 1;
+};
+
+enum CduPage : int {
+    kPageInit = 1,
+    kPageMain = 2,
+    kPageAcars = 3,
+    kPageSystem = 6,
+    kPageCom1 = 7,
+    kPageCom2 = 8,
+    kPagePreferences = 9,
+};
+
 class CduWindow {
   public:
+    static constexpr int kColumns = 75;
+    static constexpr int kRows = 12;
+    static constexpr size_t kConsoleLimit = 200;
+    static constexpr int kConsoleRowsShown = 5;
+    static constexpr size_t kScratchpadLimit = 300;
+    static constexpr size_t kScratchpadShown = 74;
+
+    enum Alignment : int { kLeft = 1, kCentre = 2, kRight = 3 };
+
     // Where print copies a line for the debug console.
     using DebugSink = std::function<void(TextColor, const std::string&, bool)>;
+    // Where Return on the main page sends the scratchpad.
+    using ComTextSink = std::function<void(const std::string&)>;
 
     CduWindow() = default;
     ~CduWindow();
@@ -19,30 +52,91 @@ class CduWindow {
     CduWindow& operator=(const CduWindow&) = delete;
 
     void setDebugSink(DebugSink sink) { debugSink_ = std::move(sink); }
+    void setComTextSink(ComTextSink sink) { comTextSink_ = std::move(sink); }
 
+    // X-Plane window.
     void create();
     void destroyWindow();
     void show();
     void hide();
     bool isVisible() const;
-
-    void print(TextColor color, const std::string& text, bool alsoToDebugConsole);
-    void pushConsoleLine(TextColor color, const std::string& text);
-    void addLine(int alignment, int row, TextColor color, const std::string& text);
-    void buildPage();
     void takeKeyboardFocus();
     void releaseKeyboardFocus();
 
+    // Console.
+    void print(TextColor color, const std::string& text, bool alsoToDebugConsole);
+    void pushConsoleLine(TextColor color, const std::string& text);
+    void scrollConsoleOlder();
+    void scrollConsoleNewer();
+
+    // Page.
+    void addLine(int alignment, int row, TextColor color, const std::string& text);
+    void buildPage();
+    void setPage(int page);
+    void pressLineSelectKey(int key);
+    // The key under a screen point: 1-12 line-select keys, 20-23 panel keys, 0 none.
+    int hitTest(int x, int y) const;
+
+    // Callback bodies.
     void draw();
     void handleKey(char key, int flags, char virtualKey, bool losingFocus);
     int handleMouse(int x, int y, int status);
 
+    // Layout helpers.
+    static int centredColumn(const std::string& text);
+    static int rightAlignedColumn(const std::string& text);
+    int columnX(int column) const;
+    int rowY(int row) const;
+
     void* windowId() const { return window_; }
+    int page() const { return page_; }
+    bool hasKeyboardFocus() const { return hasKeyboardFocus_; }
+    bool isDark() const { return dark_; }
+    int charWidth() const { return charWidth_; }
+    int charHeight() const { return charHeight_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Geometry as last drawn or dragged; left and bottom anchor the status panel.
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int right() const { return right_; }
+    int bottom() const { return bottom_; }
+    const std::vector<CduLine>& lines() const { return lines_; }
+    const std::deque<TextLine>& console() const { return console_; }
+    unsigned consoleScroll() const { return consoleScroll_; }
+    const std::string& scratchpad() const { return scratchpad_; }
+    void setScratchpad(const std::string& text) { scratchpad_ = text; }
+    bool cursorVisible() const { return cursorVisible_; }
 
   private:
+    bool isMainOrAcars() const { return page_ == kPageMain || page_ == kPageAcars; }
+    void refresh() { buildPage(); }
+    void addConsoleView();
+    void addScratchpad();
+
     DebugSink debugSink_;
-    void* window_ = nullptr;
+    ComTextSink comTextSink_;
+
+    int dragX_ = 0;
+    int dragY_ = 0;
+    bool dragging_ = false;
+    bool keyPressed_ = false;
+    int pressedKey_ = 0;
     bool hasKeyboardFocus_ = false;
+    int charWidth_ = 0;
+    int charHeight_ = 0;
+    int page_ = kPageInit;
+    void* window_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
+    std::vector<CduLine> lines_;
+    std::deque<TextLine> console_;
+    unsigned consoleScroll_ = 0;
+    std::string scratchpad_;
+    bool cursorVisible_ = false;
+    float lastBlinkTime_ = 0;
+    bool dark_ = true;
 };
 
 } // namespace xwemp

@@ -1,34 +1,12 @@
 #include "plugin/ui/message_dialog.h"
 #include "plugin/core/pilot_client.h"
 #include "plugin/entry/callbacks.h"
+#include "plugin/ui/text_wrap.h"
 
 #include "XPStandardWidgets.h"
 #include "XPWidgets.h"
 
 namespace xwemp {
-
-namespace {
-
-// The break of a text longer than `width`: at `width` when a blank stands
-// there, else at the last blank from width - 1 down to 16 (that blank is
-// dropped), else a hard cut at width. Returns the first line and the rest.
-std::pair<std::string, std::string> breakAt(const std::string& text, size_t width) {
-    if (text.size() <= width) return {text, std::string()};
-    size_t blank = std::string::npos;
-    if (text[width] == ' ') {
-        blank = width;
-    } else {
-        for (size_t i = width - 1; i >= 16; --i)
-            if (text[i] == ' ') {
-                blank = i;
-                break;
-            }
-    }
-    if (blank == std::string::npos) return {text.substr(0, width), text.substr(width)};
-    return {text.substr(0, blank), text.substr(blank + 1)};
-}
-
-} // namespace
 
 MessageDialog::MessageDialog() {
     window_ =
@@ -46,11 +24,9 @@ MessageDialog::MessageDialog() {
 
 std::array<std::string, 3> MessageDialog::splitLines(const std::string& text) {
     std::array<std::string, 3> lines;
-    auto [first, rest] = breakAt(text, kLineWidth);
-    auto [second, third] = breakAt(rest, kLineWidth);
-    lines[0] = first;
-    lines[1] = second;
-    lines[2] = third;
+    std::vector<std::string> wrapped = wrapText(text, kMessageBoxWrap);
+    for (size_t n = 0; n < wrapped.size() && n < lines.size(); ++n)
+        lines[n] = wrapped[n];
     return lines;
 }
 

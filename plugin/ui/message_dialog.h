@@ -11,8 +11,6 @@ namespace xwemp {
 
 class MessageDialog {
   public:
-    static constexpr int kLineWidth = 37;
-
     // Creates the widgets, shown, with the entry unit's callback attached.
     MessageDialog();
     // The widgets stay: the simulator owns them.

@@ -1,0 +1,35 @@
+#pragma once
+// A started PilotClient inside a fresh stand-in simulator.
+#include "host/host.h"
+#include "plugin/core/pilot_client.h"
+#include "sdk/win/platform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace consoles_test {
+
+class ClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        xwemp::host::reset();
+        const std::string exe = xwemp::host::xplaneDir() + "X-Plane-x86_64";
+        xwemp::platform::overrideApplicationPath(exe.c_str());
+        std::filesystem::create_directories(xwemp::host::resourceDir());
+        client = std::make_unique<xwemp::PilotClient>();
+        client->start();
+    }
+    void TearDown() override {
+        client->stop();
+        client.reset();
+        xwemp::platform::overrideApplicationPath(nullptr);
+    }
+    xwemp::CduWindow& cdu() { return client->cduWindow(); }
+
+    std::unique_ptr<xwemp::PilotClient> client;
+};
+
+} // namespace consoles_test
