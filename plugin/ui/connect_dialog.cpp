@@ -6,14 +6,10 @@
 #include "plugin/core/text_helpers.h"
 #include "plugin/entry/callbacks.h"
 #include "plugin/ui/connect_form.h"
+#include "plugin/ui/popup_button.h"
 
 #include "XPStandardWidgets.h"
 #include "XPWidgets.h"
-
-#if __has_include("plugin/ui/popup_button.h")
-#include "plugin/ui/popup_button.h"
-#define XWEMP_HAVE_POPUP_BUTTON 1
-#endif
 
 #include <vector>
 
@@ -23,7 +19,6 @@ namespace {
 
 constexpr const char* kServerListFile = "serverlist.txt";
 constexpr const char* kOwnServersFile = "myservers.txt";
-constexpr XPWidgetPropertyID kPopupCurrentItem = 1800;
 
 // The new-version notice is looked for once per plug-in load.
 bool versionNoticeHandled = false;
@@ -60,19 +55,6 @@ XPWidgetID makePushButton(XPWidgetID window, int left, int top, int right, int b
     XPSetWidgetProperty(button, xpProperty_ButtonBehavior, xpButtonBehaviorPushButton);
     return button;
 }
-
-#ifndef XWEMP_HAVE_POPUP_BUTTON
-// Without the popup widget in the build, a widget that keeps the item list and
-// the current item, so the dialog works the same way.
-int plainPopupFunc(XPWidgetMessage, XPWidgetID, intptr_t, intptr_t) {
-    return 0;
-}
-XPWidgetID createPopupButton(int left, int top, int right, int bottom, int visible,
-                             const char* items, XPWidgetID container) {
-    return XPCreateCustomWidget(left, top, right, bottom, visible, items, 0, container,
-                                plainPopupFunc);
-}
-#endif
 
 std::string textOf(XPWidgetID widget) {
     std::vector<char> buffer(512, '\0');
@@ -166,8 +148,7 @@ void ConnectDialog::fillFromConfig() {
     const std::optional<std::string> stored = client_.secretStore().load(kPasswordSecretEntry);
     XPSetWidgetDescriptor(password_, (stored ? *stored : ini.get("ACCOUNT", "PASSWORD")).c_str());
     XPSetWidgetDescriptor(port_, conf::accountPort(ini.get("ACCOUNT", "PORT")).c_str());
-    XPSetWidgetProperty(server_, kPopupCurrentItem,
-                        servers_.indexOfHost(ini.get("ACCOUNT", "SERVER")));
+    XPSetWidgetProperty(server_, kPopupCurrent, servers_.indexOfHost(ini.get("ACCOUNT", "SERVER")));
     setChecked(hideAdm_, conf::onlyWhenOne(ini.get("ACCOUNT", "HIDEADM")));
     if (ini.get("ACCOUNT", "REMEMBER") == "0") setChecked(remember_, false);
     setChecked(followMe_, conf::onlyWhenOne(ini.get("ACCOUNT", "FOLLOWME")));
@@ -248,7 +229,7 @@ void ConnectDialog::onConnectPressed() {
     const std::string vid = textOf(vid_);
     const std::string password = textOf(password_);
     const std::string host =
-        servers_.hostAt(int(XPGetWidgetProperty(server_, kPopupCurrentItem, nullptr)));
+        servers_.hostAt(int(XPGetWidgetProperty(server_, kPopupCurrent, nullptr)));
     const bool hideAdm = isChecked(hideAdm_);
     const bool remember = isChecked(remember_);
     const bool followMe = isChecked(followMe_);

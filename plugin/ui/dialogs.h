@@ -1,6 +1,8 @@
 #pragma once
 // The XPWidgets dialogs not built yet: each exists with its operations, which
 // do nothing, so the menu and messages have something to reach.
+#include "plugin/ui/message_dialog.h"
+
 #include <cstdint>
 #include <string>
 
@@ -28,13 +30,6 @@ class FmcDialog {
     void hide() {}
     void setFromFlightPlan(const std::string&, const std::string&, const std::string&) {}
     void exportToFms() {}
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
-
-class MessageDialog {
-  public:
-    void showText(const std::string&) {}
-    void hide() {}
     int handleMessage(int, intptr_t, intptr_t) { return 0; }
 };
 

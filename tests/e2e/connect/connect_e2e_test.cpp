@@ -90,6 +90,9 @@ TEST_P(ConnectE2e, PilotConnectsReportsAndDisconnects) {
     host::typeText("pw42");
     ASSERT_TRUE(host::clickWidget("Connect"));
     EXPECT_FALSE(host::widgetShown(host::findWidget("Koru Network Connect")));
+    // No flight plan on file: the pilot is told so.
+    ASSERT_TRUE(host::widgetShown(host::findWidget("Message")));
+    EXPECT_TRUE(host::widgetShown(host::findWidget("WARNING: You are connecting without a")));
     EXPECT_FALSE(menuEnabled("Connect..."));
     EXPECT_TRUE(menuEnabled("Disconnect"));
 

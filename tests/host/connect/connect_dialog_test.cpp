@@ -101,6 +101,23 @@ class ConnectDialogTest : public ::testing::Test {
         MemorySecretStore& s;
     };
 
+    // The message box's three lines joined, or "" when it is not shown.
+    std::string messageBox() {
+        if (!host::findWidget("Message")) return "";
+        MessageDialog& box = client_->getMessageDialog();
+        if (!host::widgetShown(box.window())) return "";
+        std::string text;
+        for (int i = 0; i < 3; ++i)
+            text += host::widgetDescriptor(box.line(i)) + (i < 2 ? " " : "");
+        return text;
+    }
+
+    // A text as the message box's lines show it.
+    static std::string boxed(const std::string& text) {
+        const auto lines = MessageDialog::splitLines(text);
+        return lines[0] + " " + lines[1] + " " + lines[2];
+    }
+
     koru::KoruServer server_;
     MemorySecretStore store_;
     std::unique_ptr<PilotClient> client_;
@@ -134,6 +151,14 @@ TEST_F(ConnectDialogTest, ServerListsAndTheirFallback) {
     EXPECT_EQ(host::widgetDescriptor(popup(dialog.window())), "EU1;EU2;EU3;LOCAL;");
     EXPECT_EQ(XPGetWidgetProperty(popup(dialog.window()), 1800, nullptr), 3);
     EXPECT_EQ(dialog.serverList().entries()[0].name, "KORU.EU1");
+    EXPECT_EQ(messageBox(), boxed("A new version of X-Wemp is available at "
+                                  "http://www.koru-network.invalid/download!"));
+
+    // Once per plug-in load, however often the list is read.
+    client_->getMessageDialog().hide();
+    dialog.loadServerLists();
+    EXPECT_EQ(messageBox(), "");
+    EXPECT_EQ(dialog.serverList().popupItems(), "EU1;EU2;EU3;LOCAL;");
 }
 
 TEST_F(ConnectDialogTest, KeysAreFilteredPerField) {
@@ -155,6 +180,7 @@ TEST_F(ConnectDialogTest, RefusedFormStaysOpenAndConnectsNothing) {
     const XPWidgetID w = startClient().window();
     fillForm(w, "Jane");
     ASSERT_TRUE(host::clickWidget("Connect"));
+    EXPECT_EQ(messageBox(), boxed("Please enter your full name."));
     EXPECT_TRUE(host::widgetShown(w));
     EXPECT_FALSE(client_->session().isSessionConnected());
     EXPECT_EQ(host::widgetDescriptor(realName(w)), "Jane");
