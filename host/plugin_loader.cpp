@@ -1,4 +1,5 @@
 #include "host/plugin_loader.h"
+#include "host/widgets/widgets.h"
 
 #include <dlfcn.h>
 
@@ -40,6 +41,7 @@ void LoadedPlugin::unload() {
     stopPlugin();
     attachPlugin({}, {});
     dlclose(handle_);
+    forgetWidgets(); // whatever the plug-in left, its callbacks are gone with it
     handle_ = nullptr;
     entry_ = {};
 }

@@ -7,12 +7,14 @@
 #include "XPLMPlugin.h"
 
 #include <cctype>
+#include <chrono>
 #include <charconv>
 #include <cstdlib>
 #include <iomanip>
 #include <istream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace xwemp::host {
@@ -291,6 +293,18 @@ ScenarioResult runScenario(std::istream& in, std::ostream& out) {
             if (w.size() < 2 || !parseDouble(w[1], s) || s < 0)
                 return fail("seconds needs a duration");
             runFrames(static_cast<int>(s * 30.0 + 0.5), dt);
+        } else if (cmd == "realtime") {
+            // Frames paced to the wall clock, as the simulator runs them, so
+            // that peers on the network keep up with the simulated time.
+            double s;
+            if (w.size() < 2 || !parseDouble(w[1], s) || s < 0)
+                return fail("realtime needs a duration");
+            const auto start = std::chrono::steady_clock::now();
+            const int count = static_cast<int>(s * 30.0 + 0.5);
+            for (int i = 1; i <= count; ++i) {
+                runFrames(1, dt);
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(i * dt));
+            }
         } else if (cmd == "key") {
             char vk;
             XPLMKeyFlags mods = 0;

@@ -9,6 +9,7 @@
 #include "XPWidgets.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace xwemp::host::widgets {
@@ -234,8 +235,14 @@ void destroy(Widget* w, bool recursive, intptr_t byParent) {
 } // namespace
 
 Engine& engine() {
-    static Engine e;
-    return e;
+    // Never destroyed; at exit every widget gets its destroy message first,
+    // so widget functions release what they hold.
+    static Engine* e = [] {
+        auto* made = new Engine;
+        std::atexit([] { resetWidgets(); });
+        return made;
+    }();
+    return *e;
 }
 
 Widget* live(XPWidgetID id) {
@@ -282,6 +289,20 @@ bool reallyVisible(Widget* w) {
 } // namespace xwemp::host::widgets
 
 namespace xwemp::host {
+
+void forgetWidgets() {
+    using namespace widgets;
+    Engine& e = engine();
+    // Their functions may live in code that is gone: no message goes out.
+    for (auto& w : e.all) {
+        if (w->window) XPLMDestroyWindow(w->window);
+        w->window = nullptr;
+        w->alive = false;
+    }
+    e.all.clear();
+    e.focus = nullptr;
+    e.mouseCapture = nullptr;
+}
 
 void resetWidgets() {
     using namespace widgets;

@@ -13,6 +13,9 @@ namespace xwemp::host {
 // Parts of reset and of a frame (called by the host core).
 void resetWidgets();
 void resetWidgetDrawing();
+// Drops every widget without a message, as when the plug-in that made them
+// has been unloaded.
+void forgetWidgets();
 
 // One XPDrawWindow, XPDrawElement or XPDrawTrack call, or a text field's
 // caret or selection, in screen pixels (x1, y1, x2, y2 as passed).

@@ -364,12 +364,12 @@ int PilotClient::releaseFocusOnClick() {
 }
 
 ConnectDialog& PilotClient::getConnectDialog() {
-    if (!connectDialog_) connectDialog_ = std::make_unique<ConnectDialog>();
+    if (!connectDialog_) connectDialog_ = std::make_unique<ConnectDialog>(*this);
     return *connectDialog_;
 }
 
 DisconnectDialog& PilotClient::getDisconnectDialog() {
-    if (!disconnectDialog_) disconnectDialog_ = std::make_unique<DisconnectDialog>();
+    if (!disconnectDialog_) disconnectDialog_ = std::make_unique<DisconnectDialog>(*this);
     return *disconnectDialog_;
 }
 

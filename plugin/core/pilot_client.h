@@ -11,6 +11,7 @@
 #include "plugin/multiplayer/multiplayer_manager.h"
 #include "plugin/ui/cdu_window.h"
 #include "plugin/ui/chat_window.h"
+#include "plugin/ui/connect_dialog.h"
 #include "plugin/ui/dialogs.h"
 #include "plugin/ui/flight_plan.h"
 #include "plugin/ui/message_overlay.h"

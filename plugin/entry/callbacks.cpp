@@ -22,8 +22,8 @@ template <typename R, typename F> R withClient(const char* where, R fallback, F&
 template <typename Dialog>
 int forwardWidget(const char* where, XPWidgetMessage message, intptr_t p1, intptr_t p2,
                   Dialog& (PilotClient::*get)()) {
-    // A dialog is never created by its own widget callback.
-    if (message == xpMsg_Create) return 0;
+    // A dialog is never created by its own widget's birth or death.
+    if (message == xpMsg_Create || message == xpMsg_Destroy) return 0;
     return withClient(where, 0,
                       [&](PilotClient& c) { return (c.*get)().handleMessage(message, p1, p2); });
 }

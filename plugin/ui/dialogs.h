@@ -1,27 +1,12 @@
 #pragma once
-// The XPWidgets dialogs. Not built yet: each exists with its operations, which
+// The XPWidgets dialogs not built yet: each exists with its operations, which
 // do nothing, so the menu and messages have something to reach.
+#include "plugin/ui/message_dialog.h"
+
 #include <cstdint>
 #include <string>
 
 namespace xwemp {
-
-class ConnectDialog {
-  public:
-    void show() {}
-    void hide() {}
-    void fillIdentity() {}
-    void loadServerLists() {}
-    bool parseServerList(const std::string&, bool) { return false; }
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
-
-class DisconnectDialog {
-  public:
-    void show() {}
-    void hide() {}
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
 
 class FlightPlanDialog {
   public:
@@ -45,13 +30,6 @@ class FmcDialog {
     void hide() {}
     void setFromFlightPlan(const std::string&, const std::string&, const std::string&) {}
     void exportToFms() {}
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
-
-class MessageDialog {
-  public:
-    void showText(const std::string&) {}
-    void hide() {}
     int handleMessage(int, intptr_t, intptr_t) { return 0; }
 };
 

@@ -2,6 +2,7 @@
 // stand-in simulator, against the stand-in server on loopback.
 #include "host/host.h"
 #include "host/sim_controls.h"
+#include "host/widgets/widgets.h"
 #include "plugin/core/pilot_client.h"
 #include "plugin/ui/panel_graphics.h"
 #include "sdk/win/platform.h"
@@ -77,6 +78,23 @@ class ConnectTest : public ::testing::Test {
         return n;
     }
 
+    // The message box's three lines joined, or "" when it is not shown.
+    std::string messageBox() {
+        if (!host::findWidget("Message")) return "";
+        MessageDialog& box = client_->getMessageDialog();
+        if (!host::widgetShown(box.window())) return "";
+        std::string text;
+        for (int i = 0; i < 3; ++i)
+            text += host::widgetDescriptor(box.line(i)) + (i < 2 ? " " : "");
+        return text;
+    }
+
+    // A text as the message box's lines show it.
+    static std::string boxed(const std::string& text) {
+        const auto lines = MessageDialog::splitLines(text);
+        return lines[0] + " " + lines[1] + " " + lines[2];
+    }
+
     koru::KoruServer server_;
     std::unique_ptr<PilotClient> client_;
 };
@@ -84,6 +102,8 @@ class ConnectTest : public ::testing::Test {
 TEST_F(ConnectTest, LoginHandshakeAndDeferredPackets) {
     ASSERT_TRUE(connectAndRegister());
     EXPECT_TRUE(debugHas("Connecting as TEST1 to 127.0.0.1..."));
+    EXPECT_EQ(messageBox(), boxed("WARNING: You are connecting without a flight plan. Please "
+                                  "submit one (Plugins -> X-Wemp -> Send flightplan)"));
     ASSERT_TRUE(waitForLines("$NV", 1));
     auto lines = server_.receivedLines();
     ASSERT_EQ(lines.size(), 5u);
@@ -189,6 +209,7 @@ TEST_F(ConnectTest, PrefiledPlanGoesOutAfterTheFirstReport) {
     client_->fileFlightPlan();
     ASSERT_TRUE(client_->isFlightPlanPrefiled());
     ASSERT_TRUE(connectAndRegister());
+    EXPECT_EQ(messageBox(), ""); // no warning with a plan on file
     ASSERT_TRUE(waitForLines("-PD", 1));
     EXPECT_EQ(linesStartingWith("$FP"), 0u);
     frame(5);
@@ -290,6 +311,8 @@ TEST_F(ConnectTest, AircraftCountWarningOnlyOnce) {
     frame();
     EXPECT_EQ(debugCount("Warning: TCAS will show 3 targets only"), 1);
     EXPECT_EQ(debugCount("TCAS will show"), 1);
+    EXPECT_EQ(messageBox(), boxed("Warning: TCAS will show 3 targets only. If you need more, "
+                                  "increase the number of airplanes in the rendering settings."));
 }
 
 TEST_F(ConnectTest, NoWarningWithEnoughAircraft) {

@@ -1,0 +1,82 @@
+#pragma once
+// The connect dialog (identity, server, options) and the disconnect question.
+// Both are built once, on first use, and then only shown and hidden.
+#include "plugin/ui/server_list.h"
+
+#include "XPWidgetDefs.h"
+
+#include <cstdint>
+#include <string>
+
+namespace xwemp {
+
+class PilotClient;
+
+class ConnectDialog {
+  public:
+    explicit ConnectDialog(PilotClient& client);
+    ~ConnectDialog();
+    ConnectDialog(const ConnectDialog&) = delete;
+    ConnectDialog& operator=(const ConnectDialog&) = delete;
+
+    void show();
+    void hide();
+    bool isVisible() const;
+    // The callsign and real name the client remembers, where they are set.
+    void fillIdentity();
+    void loadServerLists();
+    // Adds the entries of one list file; the version line counts only with
+    // versionCheck. Returns the number of entries added.
+    int parseServerList(const std::string& path, bool versionCheck);
+    int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2);
+
+    const ServerList& serverList() const { return servers_; }
+    XPWidgetID window() const { return window_; }
+
+  private:
+    void createWidgets();
+    void fillFromConfig();
+    void onConnectPressed();
+    void saveAccount(bool remember, const std::string& callsign, const std::string& vid,
+                     const std::string& password, const std::string& realName,
+                     const std::string& base, const std::string& host, const std::string& port,
+                     bool hideAdm, bool followMe, bool voice);
+
+    PilotClient& client_;
+    XPWidgetID window_ = nullptr;
+    XPWidgetID callsign_ = nullptr;
+    XPWidgetID realName_ = nullptr;
+    XPWidgetID base_ = nullptr;
+    XPWidgetID vid_ = nullptr;
+    XPWidgetID password_ = nullptr;
+    XPWidgetID hideAdm_ = nullptr;
+    XPWidgetID remember_ = nullptr;
+    XPWidgetID port_ = nullptr;
+    XPWidgetID followMe_ = nullptr;
+    XPWidgetID connect_ = nullptr;
+    XPWidgetID cancel_ = nullptr;
+    XPWidgetID server_ = nullptr;
+    XPWidgetID voice_ = nullptr;
+    ServerList servers_;
+};
+
+class DisconnectDialog {
+  public:
+    explicit DisconnectDialog(PilotClient& client);
+    ~DisconnectDialog();
+    DisconnectDialog(const DisconnectDialog&) = delete;
+    DisconnectDialog& operator=(const DisconnectDialog&) = delete;
+
+    void show();
+    void hide();
+    bool isVisible() const;
+    int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2);
+
+  private:
+    PilotClient& client_;
+    XPWidgetID window_ = nullptr;
+    XPWidgetID yes_ = nullptr;
+    XPWidgetID no_ = nullptr;
+};
+
+} // namespace xwemp
