@@ -1,4 +1,5 @@
 #include "host/plugin_loader.h"
+#include "host/widgets/widgets.h"
 
 #include <dlfcn.h>
 
@@ -39,6 +40,8 @@ void LoadedPlugin::unload() {
     if (!handle_) return;
     stopPlugin();
     attachPlugin({}, {});
+    // Widgets left behind would call into code that is about to go.
+    resetWidgets();
     dlclose(handle_);
     handle_ = nullptr;
     entry_ = {};
