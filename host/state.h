@@ -8,6 +8,7 @@
 #include "XPLMDataAccess.h"
 #include "XPLMDisplay.h"
 #include "XPLMMenus.h"
+#include "XPLMNavigation.h"
 #include "XPLMPlanes.h"
 #include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
@@ -206,6 +207,18 @@ struct State {
     void* cameraRefcon = nullptr;
     XPLMCameraControlDuration cameraDuration = 0;
     double originLat = 0, originLon = 0;
+
+    // FMS and GPS
+    struct FmsEntry {
+        XPLMNavType type = 0;
+        std::string id;
+        XPLMNavRef ref = -1;
+        int altitude = 0;
+        float latitude = 0, longitude = 0;
+    };
+    std::vector<FmsEntry> fms;
+    int fmsDisplayed = 0;
+    int fmsDestination = 0;
 };
 
 State& state();

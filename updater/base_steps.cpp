@@ -8,6 +8,20 @@ BaseSteps::BaseSteps(MainWindow* window, Ui_MainWindow* form) : mainWindow(windo
         openStore()->value(QStringLiteral("FolderName"), defaultInstallFolder()).toString();
 }
 
+bool BaseSteps::createFile(const QString& path) {
+    releaseFile(false);
+    if (QFile::exists(path)) QFile::remove(path);
+    file = std::make_unique<QFile>(path);
+    return file->open(QIODevice::WriteOnly);
+}
+
+void BaseSteps::releaseFile(bool remove) {
+    if (!file) return;
+    file->close();
+    if (remove) file->remove();
+    file.reset();
+}
+
 void BaseSteps::addLog(const QString& text) {
     ui->listWidget->addItem(text);
     ui->listWidget->scrollToBottom();

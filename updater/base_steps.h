@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
 
 class MainWindow;
 class Ui_MainWindow;
@@ -32,6 +34,11 @@ class BaseSteps : public QWidget {
     const QList<IndexEntry>& entries() const { return checked; }
 
   protected:
+    // Deletes an old copy at path and opens a new, empty one for writing.
+    bool createFile(const QString& path);
+    // Closes the file being written and forgets it; remove also deletes it.
+    void releaseFile(bool remove);
+
     MainWindow* mainWindow;
     Ui_MainWindow* ui;
     const QString separator = QStringLiteral("/");
@@ -39,4 +46,5 @@ class BaseSteps : public QWidget {
     QList<IndexEntry> checked;
     int progressStep = 0;
     int progressValue = 0;
+    std::unique_ptr<QFile> file; // the download being written, if any
 };

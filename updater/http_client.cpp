@@ -101,13 +101,21 @@ bool HttpClient::sendHeader(QNetworkReply* r) {
 
 // Progress is reported per chunk read, not through the reply's own progress
 // signal, which is held back to a few per second.
-void HttpClient::drainInto(QNetworkReply* r) {
+bool HttpClient::drainInto(QNetworkReply* r) {
     const QByteArray chunk = r->readAll();
-    if (chunk.isEmpty()) return;
-    if (target && target->isOpen()) target->write(chunk);
+    if (chunk.isEmpty()) return true;
+    if (target && target->isOpen() && target->write(chunk) != chunk.size()) {
+        // A body that cannot be stored (a full disk) is a failed transfer.
+        const QString why = target->errorString();
+        detach();
+        lastError = why;
+        emit requestFinished(currentRequest, true);
+        return false;
+    }
     received += chunk.size();
     const qint64 total = r->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     emit dataReadProgress(received, total);
+    return true;
 }
 
 void HttpClient::onReadyRead() {
@@ -120,13 +128,17 @@ void HttpClient::onReadyRead() {
 void HttpClient::onFinished() {
     auto* r = qobject_cast<QNetworkReply*>(sender());
     if (!r || r != reply) return;
-    if (!sendHeader(r)) return;
-    drainInto(r);
+    if (!sendHeader(r) || !drainInto(r)) return;
     const QNetworkReply::NetworkError code = r->error();
-    // Statuses are the engines' business; only a failed transfer is an error.
+    // Statuses are the engines' business: content and server errors only
+    // restate the status. Anything else (a broken connection, a corrupt body)
+    // is a failed transfer.
     const bool httpStatus = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    const bool transportError = code != QNetworkReply::NoError &&
-                                (!httpStatus || code < QNetworkReply::ContentAccessDenied);
+    const bool restatesStatus =
+        (code >= QNetworkReply::ContentAccessDenied &&
+         code <= QNetworkReply::UnknownContentError) ||
+        (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError);
+    const bool transportError = code != QNetworkReply::NoError && !(httpStatus && restatesStatus);
     lastError = transportError ? r->errorString() : QString();
     reply = nullptr;
     target = nullptr;

@@ -65,7 +65,8 @@ class HttpClient : public QObject {
 
   private:
     bool sendHeader(QNetworkReply* r);
-    void drainInto(QNetworkReply* r);
+    // False when the body could not be stored and the request ended with an error.
+    bool drainInto(QNetworkReply* r);
     void detach();
 
     QNetworkAccessManager manager;

@@ -37,13 +37,6 @@ Index::~Index() {
     releaseFile(true);
 }
 
-void Index::releaseFile(bool remove) {
-    if (!file) return;
-    file->close();
-    if (remove) file->remove();
-    file.reset();
-}
-
 void Index::start() {
     aborting = true;
     http.abort();
@@ -63,10 +56,7 @@ void Index::start() {
 }
 
 void Index::downloadFile(const QUrl& url, const QString& localPath) {
-    releaseFile(false);
-    if (QFile::exists(localPath)) QFile::remove(localPath);
-    file = std::make_unique<QFile>(localPath);
-    if (!file->open(QIODevice::WriteOnly)) {
+    if (!createFile(localPath)) {
         addLog(tr("Ошибка: Не могу записать файл на ваш компьютер - %1 : %2.")
                    .arg(localPath, file->errorString()));
         file.reset();

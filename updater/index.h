@@ -3,9 +3,7 @@
 #include "updater/base_steps.h"
 #include "updater/http_client.h"
 
-#include <QFile>
 #include <QUrl>
-#include <memory>
 
 class info;
 
@@ -34,11 +32,8 @@ class Index : public BaseSteps {
     void updateDataReadProgress(qint64 bytesRead, qint64 totalBytes);
 
   private:
-    void releaseFile(bool remove);
-
     info* infoWindow;
     HttpClient http;
-    std::unique_ptr<QFile> file;
     int requestId = 0;
     bool aborting = false;
     qint64 bytesRead = 0;

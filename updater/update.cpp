@@ -22,13 +22,6 @@ Update::~Update() {
     releaseFile(true);
 }
 
-void Update::releaseFile(bool remove) {
-    if (!file) return;
-    file->close();
-    if (remove) file->remove();
-    file.reset();
-}
-
 void Update::start(const QList<IndexEntry>& entries, Index* idx) {
     ui->CancelButton->setEnabled(true);
     running = true;
@@ -70,10 +63,7 @@ void Update::fetchFrom(int from) {
 }
 
 bool Update::downloadFile(const QUrl& url, const QString& localPath) {
-    releaseFile(false);
-    if (QFile::exists(localPath)) QFile::remove(localPath);
-    file = std::make_unique<QFile>(localPath);
-    if (!file->open(QIODevice::WriteOnly)) {
+    if (!createFile(localPath)) {
         QDir().mkpath(localPath.left(localPath.lastIndexOf(tr("/"))));
         file->open(QIODevice::WriteOnly);
     }

@@ -3,9 +3,7 @@
 #include "updater/base_steps.h"
 #include "updater/http_client.h"
 
-#include <QFile>
 #include <QUrl>
-#include <memory>
 
 class Index;
 
@@ -32,11 +30,9 @@ class Update : public BaseSteps {
   private:
     void fetchFrom(int position);
     void goOn() { fetchFrom(position + 1); }
-    void releaseFile(bool remove);
 
     Index* index = nullptr;
     HttpClient http;
-    std::unique_ptr<QFile> file;
     int requestId = 0;
     bool cancel = false;
     bool refused = false; // the current file's status was refused

@@ -63,7 +63,9 @@ void readStartSettings(const IniFile& file, StartSettings& s) {
                                   4, 30, 15);
     s.privateMessageSound = conf::unlessZero(file.get("PREFERENCES", "PRVTMSGSOUND"));
     s.p2pEnable = conf::unlessZero(file.get("P2P", "ENABLE"));
-    s.forcedPort = conf::number(file.get("P2P", "FORCED_PORT"), s.forcedPort);
+    // A port the socket cannot bind would be announced to peers but never used.
+    s.forcedPort =
+        conf::withinOr(conf::number(file.get("P2P", "FORCED_PORT"), s.forcedPort), 0, 65535, 0);
     s.maxSendBps = conf::number(file.get("P2P", "MAXSENDBPS"), s.maxSendBps);
     s.maxRecvBps = conf::number(file.get("P2P", "MAXRECVBPS"), s.maxRecvBps);
     const std::string stun = file.get("P2P", "STUNSERVER");

@@ -79,14 +79,18 @@ Attitude unpackAttitude(uint32_t word) {
 }
 
 uint32_t packAttitude(float pitch, float bank, float heading, bool onGround) {
-    auto field = [](float deg) -> uint32_t {
-        if (!std::isfinite(deg)) return 0;
-        // Keep the product well inside int range before the 10-bit wrap.
-        const double units = std::fmod(static_cast<double>(deg), 360.0) * 1024.0 / 360.0;
-        return static_cast<uint32_t>(static_cast<int32_t>(units)) & 0x3FFu;
+    // Single-precision multiply and truncation, as every peer packs it; the
+    // unsigned arithmetic lets negative angles wrap into their 10-bit fields.
+    auto units = [](float deg) -> uint32_t {
+        // Out-of-range floats would make the int conversion undefined.
+        if (!std::isfinite(deg) || std::fabs(deg) > 1.0e6f) return 0;
+        return static_cast<uint32_t>(static_cast<int32_t>(deg * kAttitudeScale));
     };
-    return (field(pitch) << 22) | (field(bank) << 12) | (field(heading) << 2) |
-           (onGround ? 2u : 0u);
+    uint32_t word = units(pitch) << 22;
+    word |= (units(bank) & 0x3FFu) << 12;
+    word |= (units(heading) & 0x3FFu) << 2;
+    if (onGround) word |= 2u;
+    return word;
 }
 
 } // namespace xwemp

@@ -89,7 +89,7 @@ void PilotClient::connectHooks() {
         a.onGround = own_.onGround;
         return a;
     };
-    mp.updateLightsWord = [this] { return lightsWord_; };
+    mp.updateLightsWord = [this] { return updateLightsWord(); };
     mp.ownCallsign = [this] { return ownCallsign_; };
     mp.localAddress = [this] {
         in_addr address{};
@@ -297,92 +297,11 @@ void PilotClient::onDisable() {
     disconnect();
 }
 
-void PilotClient::onFlightLoop() {}
-
-void PilotClient::disconnect() {
-    if (session_.isSessionConnected()) session_.logoff();
-    SoundPlayer::play("disconnect.wav");
-    cduWindow_.print(kWhite, "Disconnected", true);
-    messageOverlay_.addText(kWhite, "Disconnected");
-    nextPacketPoll_ = 0;
-    nextPositionReport_ = 0;
-    stationList_.clear();
-    weatherStationDB_.clearStations();
-    multiplayer_.removeAllPilots();
-    weatherInjector_.start();
-    enableConnectMenu(true);
-    if (voiceStarted_ && voice_ && inVoiceRoom_ && !voiceClientQuit_)
-        voiceControl_.disconnect(voiceLibraryLoaded_);
-    getFlightPlanDialog().setFollowMeCarMode(false);
-    followMeCar_ = false;
-    session_.sendPlaneInfo(makeModelText(planeIcao_, planeAirline_, planeLivery_));
-    if (flightPlanFiled_) flightPlanPrefiled_ = true;
-}
-
-namespace {
-// A byte dataref as text: at most maxBytes, up to the first zero byte.
-std::string readBytesText(const char* name, int maxBytes) {
-    std::string buffer(size_t(maxBytes), '\0');
-    const int n = XPLMGetDatab(XPLMFindDataRef(name), buffer.data(), 0, maxBytes);
-    buffer.resize(size_t(std::clamp(n, 0, maxBytes)));
-    return buffer.substr(0, buffer.find('\0'));
-}
-
-std::string navAidId(XPLMNavRef ref) {
-    if (ref == XPLM_NAV_NOT_FOUND) return "";
-    char id[64] = {};
-    XPLMGetNavAidInfo(ref, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, id, nullptr,
-                      nullptr);
-    id[sizeof(id) - 1] = '\0';
-    return id;
-}
-} // namespace
-
-void PilotClient::identifyOwnAircraft() {
-    // Nothing indexes per-engine arrays beyond the eight X-Plane has.
-    engineCount_ =
-        std::clamp(XPLMGetDatai(XPLMFindDataRef("sim/aircraft/engine/acf_num_engines")), 0, 8);
-    const std::string icao = readBytesText("sim/aircraft/view/acf_ICAO", 40);
-    printDebug(kWhite, "Your ICAO: " + icao);
-    planeIcao_ = icao;
-    getFlightPlanDialog().setAircraftTypeFromSim();
-    printDebug(kWhite, "Your Tailnumber: " + readBytesText("sim/aircraft/view/acf_tailnum", 40));
-}
-
-void PilotClient::identifyAirport() {
-    float latitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/latitude")));
-    float longitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/longitude")));
-    nearestAirport_ = navAidId(
-        XPLMFindNavAid(nullptr, nullptr, &latitude, &longitude, nullptr, xplm_Nav_Airport));
-    printDebug(kWhite, "Your Airport: " + nearestAirport_);
-
-    fmsRoute_.clear();
-    const int entries = XPLMCountFMSEntries();
-    for (int i = 0; i < entries; ++i) {
-        XPLMNavType type = xplm_Nav_Unknown;
-        char id[64] = {};
-        XPLMNavRef ref = XPLM_NAV_NOT_FOUND;
-        int altitude = 0;
-        float lat = 0, lon = 0;
-        XPLMGetFMSEntryInfo(i, &type, id, &ref, &altitude, &lat, &lon);
-        id[sizeof(id) - 1] = '\0';
-        printDebug(kWhite, std::string("Your FMS destination: ") + id);
-        if (i == 0) {
-            if (type == xplm_Nav_Airport) nearestAirport_ = id;
-        } else if (type == xplm_Nav_Airport) {
-            destinationAirport_ = id;
-        } else if (type != xplm_Nav_Unknown) {
-            fmsRoute_ += std::string(id) + " ";
-        }
-        if (type == xplm_Nav_Unknown) break;
-    }
-    getFlightPlanDialog().onAirportChanged();
-}
-
 void PilotClient::fileFlightPlan() {
     flightPlanFiled_ = true;
     panelStatusFlags |= 0x08;
-    if (session_.isSessionConnected()) {
+    // Before registration the send gate would drop "$FP": keep it prefiled.
+    if (session_.isSessionConnected() && session_.isRegistered()) {
         session_.sendFlightPlan(flightPlan_);
         cduWindow_.print(kYellow, "Flightplan sent", true);
     } else {
@@ -397,21 +316,6 @@ void PilotClient::setPlaneInfo(const std::string& icao, const std::string& airli
     planeAirline_ = airline;
     planeLivery_ = livery;
     session_.sendPlaneInfo(makeModelText(icao, airline, livery));
-}
-
-bool PilotClient::isAutopilotOn() const {
-    return XPLMGetDatai(refs_.autopilotMode) == 2 && XPLMGetDatai(refs_.autopilotState) != 0;
-}
-
-std::string PilotClient::describeAutopilotModes() const {
-    static const char* const names[] = {"ATHR ",   "HDG ",   "WNGLVL ",   "IAS ",     "VVICLMB ",
-                                        "ALT ",    "LVLCH ", "AUTOSYNC ", "HNAVarm ", "HNAV ",
-                                        "GLSarm ", "GLS ",   "VNAVarm ",  "VNAV ",    "ALT "};
-    const unsigned state = unsigned(XPLMGetDatai(refs_.autopilotState));
-    std::string text;
-    for (unsigned bit = 0; bit < 15; ++bit)
-        if (state & (1u << bit)) text += names[bit];
-    return text;
 }
 
 void PilotClient::toggleMainWindow() {

@@ -4,6 +4,7 @@
 // and holds the own aircraft's state, the loop's timers and the preferences.
 #include "plugin/core/config_file.h"
 #include "plugin/core/http_download.h"
+#include "plugin/core/loop_timer.h"
 #include "plugin/core/microsecond_clock.h"
 #include "plugin/core/net_session.h"
 #include "plugin/core/station_list.h"
@@ -55,6 +56,35 @@ class PilotClient {
                       const std::string& livery);
     bool isAutopilotOn() const;
     std::string describeAutopilotModes() const;
+
+    // ---- connect, disconnect and the main loop ----
+    // realNameText is the real name, a blank and the base airport.
+    void connect(const std::string& callsign, const std::string& vid, const std::string& password,
+                 const std::string& realNameText, bool hideAdm, const std::string& host,
+                 const std::string& port, bool voice, bool followMeCar);
+    void sendPositionReport();
+    void onSecondTick();
+    // Reads the own position into ownState(); returns the on-ground flag.
+    bool sampleOwnPosition();
+    uint32_t updateLightsWord();
+    void sendLightsIfDue();
+    double pressureAltitude() const;
+    void updateWeatherStation(double now);
+    // The connect dialog keeps the pilot's name as last entered.
+    void setRealName(const std::string& name) { realName_ = name; }
+    bool isFollowMeCar() const { return followMeCar_; }
+    int engineCount() const { return engineCount_; }
+    int activeCom() const { return activeCom_; }
+    int comFrequency(int com) const { return com == 2 ? com2Frequency_ : com1Frequency_; }
+    const std::string& comStationName(int com) const {
+        return com == 2 ? com2StationName_ : com1StationName_;
+    }
+    bool isIdentActive() const { return identActive_; }
+    const std::string& nearestAirport() const { return nearestAirport_; }
+    const std::string& destinationAirport() const { return destinationAirport_; }
+    const std::string& fmsRoute() const { return fmsRoute_; }
+    const WeatherStation& currentWeatherStation() const { return currentStation_; }
+    // ---- end of connect, disconnect and the main loop ----
 
     // Main window toggle of the hot key and the menu.
     void toggleMainWindow();
@@ -135,10 +165,56 @@ class PilotClient {
     bool isFlightPlanFiled() const { return flightPlanFiled_; }
     bool isFlightPlanPrefiled() const { return flightPlanPrefiled_; }
     bool isDownloadRunning() const { return downloadRunning_; }
-    double nextPositionReport() const { return nextPositionReport_; }
-    double nextPacketPoll() const { return nextPacketPoll_; }
+    const LoopTimer& positionReportTimer() const { return nextPositionReport_; }
+    const LoopTimer& packetPollTimer() const { return nextPacketPoll_; }
     const std::string& ownCallsign() const { return ownCallsign_; }
     const std::string& realName() const { return realName_; }
+
+    // ---- Packets, ATC stations, radios and transponder ----
+    // The packet poll: hands every waiting packet to its handler.
+    void processPackets();
+    void onAtcPositionPacket(const Packet& packet);
+    void onAtcInfoPacket(const Packet& packet);
+    void onAtcRemovedPacket(const Packet& packet);
+    void onTextMessagePacket(const Packet& packet);
+    void onVoiceRoomPacket(const Packet& packet);
+    void onFlightPlanChangedPacket(const Packet& packet);
+    void onKillPacket(const Packet& packet);
+    void onQueryPacket(const Packet& packet);
+    void onErrorPacket(const Packet& packet);
+    void onWeatherReportPacket(const Packet& packet);
+    void onWeatherPacket(const Packet& packet);
+    void alertSelcal(const std::string& callsign);
+    void sendP2pRequest(const std::string& callsign, const std::string& payload, int mode,
+                        const std::string& extra);
+    void sendP2pReply(const std::string& callsign, const std::string& payload, int mode,
+                      const std::string& extra);
+
+    static std::string formatComFrequency(int frequency);
+    std::string activeComFrequencyText() const;
+    std::string findStationNameOnFrequency(int frequency);
+    // 3 guard, 1 COM1, 2 COM2, 0 none.
+    int findRadioForFrequency(const std::string& frequencyText) const;
+    std::string makeComLabel(int com);
+    void listStations(std::vector<Station>& out, int sortMode);
+    // name: the station picked, or empty to look one up.
+    void tuneCom(int com, int frequency, std::string name);
+    void setActiveCom(int com);
+    void requestAtisOfTunedStations();
+    void sendComText(const std::string& text);
+    void identSquawk();
+    void toggleTransponderStandby();
+    void executeDotCommand(const std::string& text);
+    // A new chat window for callsign, placed below and right of the newest.
+    ChatWindow& openChatWindow(const std::string& callsign);
+
+    double identEndTime() const { return identEnd_.at(); }
+    const std::string& lastPrivateSender() const { return lastPrivateSender_; }
+    bool isInVoiceRoom() const { return inVoiceRoom_; }
+    VoiceControl& voiceControl() { return voiceControl_; }
+
+    // A SELCAL holds the simulator's thread for a second: one per this many seconds.
+    static constexpr double kSelcalInterval = 10.0;
 
     // Own aircraft state, sampled by the loop.
     struct OwnState {
@@ -193,8 +269,8 @@ class PilotClient {
     bool writeFlag(const char* section, const char* key, bool on);
 
     // Members in construction order; several constructors read files.
-    double nextPositionReport_ = 0;
-    double nextPacketPoll_ = 0;
+    LoopTimer nextPositionReport_;
+    LoopTimer nextPacketPoll_;
     double nextSecondTick_ = 0;
     int connectMenuItem_ = -1;
     int disconnectMenuItem_ = -1;
@@ -249,7 +325,7 @@ class PilotClient {
     int com1Frequency_ = 0;
     int com2Frequency_ = 0;
     bool identActive_ = false;
-    double identEndTime_ = 0;
+    LoopTimer identEnd_;
     StationList stationList_;
     double nextAtisRequest_ = 0;
     bool weather_ = true;
@@ -282,6 +358,11 @@ class PilotClient {
     std::string revision_ = "523";
     int xplaneVersion_ = 0;
     std::unique_ptr<SecretStore> secretStore_;
+    // The main loop's own state.
+    double lastLightsComputation_ = 0;
+    double nextServerListPoll_ = 0;
+    bool aircraftCountChecked_ = false;
+    double lastSelcalTime_ = -1;
 };
 
 } // namespace xwemp

@@ -1,5 +1,7 @@
 #include "plugin/multiplayer/tlv_message.h"
 
+#include "plugin/core/nav_helpers.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -175,18 +177,7 @@ bool decodeTlvPosition(const uint8_t* bytes, int length, TlvPositionData& positi
 }
 
 uint32_t packPositionAttitude(float pitch, float roll, float heading, bool onGround) {
-    // Unsigned arithmetic: negative angles wrap into their fields instead of
-    // shifting a negative number.
-    auto units = [](float deg) -> uint32_t {
-        if (!std::isfinite(deg) || std::fabs(deg) > 1.0e6f) return 0;
-        return static_cast<uint32_t>(static_cast<int32_t>(deg * 2.8444445f));
-    };
-    uint32_t word = units(pitch) << 22;
-    word |= (units(roll) << 12) & 0x003FF000u;
-    word |= (units(heading) * 4u) & 0x00000FFCu;
-    // The ground flag is added to the low bits, which are clear at this point.
-    if (onGround) word += 2u;
-    return word;
+    return packAttitude(pitch, roll, heading, onGround);
 }
 
 } // namespace xwemp

@@ -278,8 +278,8 @@ WeatherTarget computeTarget(const WeatherStation& st, float x, float g,
 
 float moveToward(float current, float target, float d) {
     if (std::isnan(target)) return current;
-    // A NaN another plug-in left in X-Plane is replaced rather than kept forever.
-    if (std::isnan(current)) return target;
+    // A NaN or infinity another plug-in left in X-Plane is replaced rather than kept forever.
+    if (!std::isfinite(current)) return target;
     if (current < target) return std::min(current + d, target);
     if (current > target) return std::max(current - d, target);
     return current;

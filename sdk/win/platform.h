@@ -26,4 +26,10 @@ int64_t performanceFrequency();
 // Milliseconds since some fixed point, wrapping at 2^32.
 uint32_t tickCount();
 
+// Sounds the computer's speaker and returns when the tone ends. Systems
+// without one only hold the caller for the tone's length.
+void beep(unsigned frequencyHz, unsigned durationMs);
+// How many tones beep has sounded in this process.
+int beepCount();
+
 } // namespace xwemp::platform

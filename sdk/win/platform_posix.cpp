@@ -57,5 +57,22 @@ uint32_t tickCount() {
     return uint32_t(monotonicNanoseconds() / 1000000);
 }
 
+namespace {
+int beeps = 0;
+}
+
+void beep(unsigned, unsigned durationMs) {
+    ++beeps;
+    timespec wait{};
+    wait.tv_sec = time_t(durationMs / 1000);
+    wait.tv_nsec = long(durationMs % 1000) * 1000000;
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+int beepCount() {
+    return beeps;
+}
+
 } // namespace xwemp::platform
 #endif

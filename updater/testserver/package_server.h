@@ -30,6 +30,7 @@ class PackageServer : public QObject {
     PackageServer(QString rootFolder, QHostAddress address, quint16 port = 80,
                   QObject* parent = nullptr);
     bool listen();
+    bool isListening() const { return server.isListening(); }
     QString errorString() const { return server.errorString(); }
 
     // `path` is the raw path of the request line, as the client encodes it.

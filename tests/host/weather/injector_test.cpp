@@ -223,12 +223,15 @@ TEST_F(WeatherInjectorHost, StationMessageOnlyWhenTheStationChanges) {
     EXPECT_EQ(consoleCount("Setting weather to station GLOB"), 1);
 }
 
-TEST_F(WeatherInjectorHost, NotANumberInXPlaneIsNeverWrittenBack) {
+TEST_F(WeatherInjectorHost, NotANumberOrInfinityInXPlaneIsReplacedNotWrittenBack) {
     host::setFloat("sim/weather/temperature_sealevel_c", std::numeric_limits<float>::quiet_NaN());
+    host::setFloat("sim/weather/dewpoi_sealevel_c", std::numeric_limits<float>::infinity());
     injector.start();
     injector.setTarget(stationWithWinds(), 1000, 0);
     injector.step();
     EXPECT_FLOAT_EQ(host::getFloat("sim/weather/temperature_sealevel_c"), 20);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/dewpoi_sealevel_c"),
+                    stationWithWinds().temperatures[0].dewpoint);
     for (const char* name : weatherFloatRefNames())
         EXPECT_TRUE(std::isfinite(host::getFloat(name))) << name;
 }

@@ -41,6 +41,13 @@ TEST(NavHelpers, AttitudeWord) {
     EXPECT_NEAR(unpackAttitude(1023u << 2).heading, 359.65f, 0.01f);
     EXPECT_NEAR(unpackAttitude(0x1FFu << 12).bank, 511 / 2.8444445f, 1e-3);
 
+    // The writer: single-precision multiply, truncation, wrapping fields.
+    EXPECT_EQ(packAttitude(-5.0f, 0, 0, false), (uint32_t(-14) & 0x3FFu) << 22);
+    EXPECT_EQ(packAttitude(0, 0, -10.0f, false), 996u << 2);
+    EXPECT_EQ(packAttitude(0, 0, 360.0f, true), 2u);
+    EXPECT_EQ(packAttitude(0, -1.0f, 0, false), (uint32_t(-2) & 0x3FFu) << 12);
+    EXPECT_EQ(packAttitude(NAN, 1e30f, 0, false), 0u);
+
     // Round trip through the writer's packing, negative angles included.
     const float cases[][3] = {{5.0f, -20.0f, 270.0f}, {-10.0f, 30.0f, 0.5f}, {0, 0, 359.0f}};
     for (const auto& c : cases) {

@@ -47,7 +47,8 @@ TEST(KoruServerScenario, ReadsEveryKindOfLine) {
 
 TEST(KoruServerScenario, BadLinesAreNamed) {
     for (const char* text : {"bogus\n", "number x\n", "after soon #TM\n", "every 0 #TM\n",
-                             "on-register\n", "clientkey\n"}) {
+                             "on-register\n", "clientkey\n", "after inf #TM\n", "every 1e300 #TM\n",
+                             "after 1e12 #TM\n", "number 5000000000\n"}) {
         koru::ServerSettings settings;
         std::string error;
         EXPECT_FALSE(koru::loadScenario(writeScenario(text), settings, error)) << text;
@@ -62,6 +63,17 @@ TEST(KoruServerScenario, PasswordIsHiddenWhenPrinted) {
     EXPECT_EQ(koru::maskSecrets("#APABC:SERVER:123:secret:11:B:16:Jane"),
               "#APABC:SERVER:123:***:11:B:16:Jane");
     EXPECT_EQ(koru::maskSecrets("#TMABC:XYZ:secret"), "#TMABC:XYZ:secret");
+}
+
+TEST(KoruServer, SendAndDisconnectWithoutARunningServerReturn) {
+    koru::KoruServer server;
+    server.sendToAll("#TMSERVER:*:nobody");
+    server.disconnectAll();
+    ASSERT_TRUE(server.start());
+    server.stop();
+    server.sendToAll("#TMSERVER:*:nobody");
+    server.disconnectAll();
+    EXPECT_EQ(server.connectionCount(), 0u);
 }
 
 namespace {

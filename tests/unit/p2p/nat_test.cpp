@@ -1,4 +1,3 @@
-#include "plugin/multiplayer/multiplayer_manager.h"
 #include "tests/unit/p2p/stun_test_support.h"
 
 #include <gtest/gtest.h>
@@ -10,31 +9,10 @@ using namespace xwemp::testing_support;
 
 namespace {
 
-MultiplayerHooks collect(std::vector<std::pair<int, std::string>>& lines) {
-    MultiplayerHooks hooks;
-    hooks.printDebug = [&lines](int colour, const std::string& text) {
-        lines.emplace_back(colour, text);
-    };
-    return hooks;
-}
-
-// The manager with its debug lines collected.
-struct Manager {
-    std::vector<std::pair<int, std::string>> lines;
-    MultiplayerManager mp;
-
-    explicit Manager(uint32_t forcedPort = 0) : mp(collect(lines)) {
-        mp.init(true, 1024, 5000, forcedPort, "A320");
-    }
-    std::string lastLine() const { return lines.empty() ? "" : lines.back().second; }
-};
-
 // "result|mode|line" of one detectNat run, so it can cross a process boundary.
 std::string detectSummary(const std::string& server) {
-    Manager m;
-    testing::internal::CaptureStderr();
-    m.mp.detectNat(server);
-    testing::internal::GetCapturedStderr();
+    RecordingManager m;
+    m.detect(server);
     std::ostringstream out;
     out << m.mp.stun().result() << "|" << m.mp.p2pMode() << "|" << m.lastLine();
     return out.str();
@@ -48,7 +26,7 @@ const StunAddress kPublic2 = {40001, 0xCB007108}; // 203.0.113.8
 TEST(NatDetection, RealServerOnLoopbackIsOpen) {
     StundProcess stund;
     ASSERT_TRUE(stund.ready()) << "stund did not come up";
-    Manager m;
+    RecordingManager m;
     m.mp.detectNat(stund.text());
     EXPECT_EQ(m.mp.stun().result(), NAT_OPEN) << m.mp.stun().errorText();
     EXPECT_EQ(m.mp.p2pMode(), 3);
@@ -61,10 +39,8 @@ TEST(NatDetection, RealServerOnLoopbackIsOpen) {
 
 TEST(NatDetection, NoServerIsBlocked) {
     const uint16_t port = freeUdpPortPair();
-    Manager m;
-    testing::internal::CaptureStderr();
-    m.mp.detectNat("127.0.0.1:" + std::to_string(port));
-    testing::internal::GetCapturedStderr();
+    RecordingManager m;
+    m.detect("127.0.0.1:" + std::to_string(port));
     EXPECT_EQ(m.mp.stun().result(), NAT_BLOCKED);
     EXPECT_EQ(m.mp.p2pMode(), 0);
     EXPECT_EQ(m.lastLine(), "STUN determined NO p2p (blocked)");

@@ -1,4 +1,3 @@
-#include "plugin/multiplayer/multiplayer_manager.h"
 #include "tests/unit/p2p/stun_test_support.h"
 
 #include <gtest/gtest.h>
@@ -11,27 +10,6 @@ using namespace xwemp::testing_support;
 
 namespace {
 
-MultiplayerHooks collect(std::vector<std::string>& lines) {
-    MultiplayerHooks hooks;
-    hooks.printDebug = [&lines](int, const std::string& text) { lines.push_back(text); };
-    return hooks;
-}
-
-struct Manager {
-    std::vector<std::string> lines;
-    MultiplayerManager mp;
-
-    explicit Manager(uint32_t forcedPort = 0, bool p2pEnabled = true) : mp(collect(lines)) {
-        mp.init(p2pEnabled, 1024, 5000, forcedPort, "A320");
-    }
-    void detect(const std::string& server) {
-        testing::internal::CaptureStderr();
-        mp.detectNat(server);
-        testing::internal::GetCapturedStderr();
-    }
-    std::string lastLine() const { return lines.empty() ? "" : lines.back(); }
-};
-
 std::string silentServer() {
     return "127.0.0.1:" + std::to_string(freeUdpPortPair());
 }
@@ -40,7 +18,7 @@ std::string silentServer() {
 
 TEST(StunClient, ForcedPortWithoutAnswerIsIndependentFilter) {
     const uint16_t forced = freeUdpPortPair();
-    Manager m(forced);
+    RecordingManager m(forced);
     m.detect(silentServer());
     EXPECT_EQ(m.mp.stun().result(), NAT_INDEPENDENT_FILTER);
     EXPECT_EQ(m.lastLine(), "STUN determined active p2p (independent filter)");
@@ -59,9 +37,9 @@ TEST(StunClient, BadServerTextIsAnError) {
                    Case{"127.0.0.1:80", "127.0.0.1:80 is not a valid server"},
                    Case{"300.1.1.1", "300.1.1.1 is not a valid server"}}) {
         SCOPED_TRACE(c.server);
-        Manager m;
+        RecordingManager m;
         m.detect(c.server);
-        EXPECT_EQ(m.lines, std::vector<std::string>{"STUN ERROR"});
+        EXPECT_EQ(m.texts(), std::vector<std::string>{"STUN ERROR"});
         EXPECT_EQ(m.mp.p2pMode(), 0);
         EXPECT_EQ(m.mp.stun().result(), NAT_ERROR);
         EXPECT_EQ(m.mp.stun().errorText(), c.error);
@@ -71,7 +49,7 @@ TEST(StunClient, BadServerTextIsAnError) {
 
 TEST(StunClient, DisabledP2pRunsNoTest) {
     FakeStunServer fake({{1, {true, {}}}, {2, {true, {}}}});
-    Manager m(0, false);
+    RecordingManager m(0, false);
     m.detect(fake.text());
     EXPECT_TRUE(m.lines.empty());
     EXPECT_EQ(m.mp.p2pMode(), 0);
@@ -80,7 +58,7 @@ TEST(StunClient, DisabledP2pRunsNoTest) {
 
 TEST(StunClient, SecondTestReusesTheBoundSocket) {
     FakeStunServer fake({{1, {true, {}}}, {2, {true, {}}}});
-    Manager m;
+    RecordingManager m;
     m.detect(fake.text());
     ASSERT_EQ(m.mp.stun().result(), NAT_OPEN) << m.mp.stun().errorText();
     const SocketHandle socket = m.mp.stun().socket();
@@ -94,8 +72,8 @@ TEST(StunClient, SecondTestReusesTheBoundSocket) {
     EXPECT_EQ(m.mp.stun().localPort(), port);
     EXPECT_EQ(m.mp.stun().externalPort(), port);
     EXPECT_GT(fake.requestsFor(1), firstRequests);
-    EXPECT_EQ(m.lines, (std::vector<std::string>{"STUN determined active p2p (open)",
-                                                 "STUN determined active p2p (open)"}));
+    EXPECT_EQ(m.texts(), (std::vector<std::string>{"STUN determined active p2p (open)",
+                                                   "STUN determined active p2p (open)"}));
 }
 
 TEST(StunClient, BusyPortFailsUntilItIsFree) {
@@ -103,7 +81,7 @@ TEST(StunClient, BusyPortFailsUntilItIsFree) {
     SocketHandle squatter = openUdpPort(forced, 0);
     ASSERT_NE(squatter, kInvalidSocket);
     FakeStunServer fake({{1, {true, {}}}, {2, {true, {}}}});
-    Manager m(forced);
+    RecordingManager m(forced);
     m.detect(fake.text());
     EXPECT_EQ(m.lastLine(), "STUN ERROR");
     EXPECT_EQ(m.mp.stun().errorText(), "Could not bind local socket");

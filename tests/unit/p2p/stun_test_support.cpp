@@ -1,6 +1,7 @@
 #include "tests/unit/p2p/stun_test_support.h"
 
 #include <chrono>
+#include <gtest/gtest.h>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -189,6 +190,26 @@ void FakeStunServer::run() {
         const size_t n = encodeStunMessage(resp, out, sizeof out);
         sendDatagram(fd_, out, static_cast<int>(n), from, fromPort);
     }
+}
+
+RecordingManager::RecordingManager(uint32_t forcedPort, bool p2pEnabled) {
+    mp.hooks().printDebug = [this](int colour, const std::string& text) {
+        lines.emplace_back(colour, text);
+    };
+    mp.init(p2pEnabled, 1024, 5000, forcedPort, "A320");
+}
+
+void RecordingManager::detect(const std::string& server) {
+    ::testing::internal::CaptureStderr();
+    mp.detectNat(server);
+    ::testing::internal::GetCapturedStderr();
+}
+
+std::vector<std::string> RecordingManager::texts() const {
+    std::vector<std::string> out;
+    for (const auto& line : lines)
+        out.push_back(line.second);
+    return out;
 }
 
 std::string runInChild(const std::function<std::string()>& fn) {

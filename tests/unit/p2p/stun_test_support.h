@@ -1,6 +1,7 @@
 #pragma once
 // Real and fake STUN servers on loopback, and private network namespaces, for
 // the NAT tests.
+#include "plugin/multiplayer/multiplayer_manager.h"
 #include "plugin/multiplayer/stun.h"
 
 #include <atomic>
@@ -80,6 +81,18 @@ class FakeStunServer {
     std::map<int, int> requests_;
     std::vector<std::vector<uint8_t>> others_;
     std::thread thread_;
+};
+
+// A multiplayer manager with its debug lines (colour, text) collected.
+struct RecordingManager {
+    std::vector<std::pair<int, std::string>> lines;
+    MultiplayerManager mp;
+
+    explicit RecordingManager(uint32_t forcedPort = 0, bool p2pEnabled = true);
+    // The NAT test, with the core's diagnostics kept off the test output.
+    void detect(const std::string& server);
+    std::vector<std::string> texts() const;
+    std::string lastLine() const { return lines.empty() ? "" : lines.back().second; }
 };
 
 // Runs fn in a child process and gives back the text it returned ("!child

@@ -86,6 +86,9 @@ TEST_F(ConfigFileTest, Clamps) {
         EXPECT_EQ(s.turbulence, c.expectedTurbulence) << c.turbulence;
         EXPECT_EQ(s.stunServer, kDefaultStunServer); // empty keeps the built-in server
     }
+    for (auto [text, port] : {std::pair{"65535", 65535}, {"65536", 0}, {"-1", 0}, {"1", 1}})
+        EXPECT_EQ(readWith(std::string("[P2P]\r\nFORCED_PORT=") + text + "\r\n").forcedPort, port)
+            << text;
 }
 
 TEST(ConfigRules, NumbersDurationsAndPort) {

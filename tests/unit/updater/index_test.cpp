@@ -3,6 +3,7 @@
 #include "updater/index.h"
 #include "updater/info.h"
 
+#include <QBuffer>
 #include <QColor>
 
 using namespace fixture;
@@ -56,10 +57,8 @@ class IndexTest : public QObject {
         writeFile(csl + "/Zulu/sub/b.txt", "12");
         writeFile(csl + "/Trav/ok.txt", "ok");
         writeFile(csl + "/orphan.txt", "wrong");
-        server = new PackageServer(tmp.filePath("www"), kHost, 80, this);
-        QVERIFY2(server->listen(), qPrintable(server->errorString()));
-        openStore()->setValue("FolderName", csl);
-        openStore()->setValue("DefaultServer", kServer);
+        serveTree(server, tmp, kHost, csl, this);
+        if (QTest::currentTestFailed()) return;
         window = new MainWindow;
         ui = window->form();
     }
@@ -218,6 +217,38 @@ class IndexTest : public QObject {
         runIndex(*window);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(server->requestLines().value(0), line);
+    }
+
+    void bodyThatCannotBeStoredIsAFailedTransfer() {
+        // A target that refuses writes stands for a full disk.
+        QBuffer readOnly;
+        QVERIFY(readOnly.open(QIODevice::ReadOnly));
+        HttpClient http;
+        QSignalSpy finished(&http, &HttpClient::requestFinished);
+        http.setHost(kHost.toString());
+        const int id = http.get("/package/sorbe-indexes.idx", &readOnly);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QCOMPARE(finished[0][0].toInt(), id);
+        QCOMPARE(finished[0][1].toBool(), true);
+        QVERIFY(!http.errorString().isEmpty());
+        QVERIFY(!http.hasPendingRequest());
+    }
+
+    void corruptBodyIsAFailedTransfer() {
+        PackageServer::Reply r;
+        r.hasBody = true;
+        r.body = "not what the encoding header promises";
+        r.extraHeaders = "Content-Encoding: gzip\r\n";
+        server->setReply("/package/sorbe-indexes.idx", r);
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        const QStringList log = logLines(ui);
+        // The transfer failed; the copy was never read as an (empty) index.
+        const QString error = log.at(log.size() - 2);
+        QVERIFY2(error.startsWith("Ошибка: ") && !error.contains("Индексный файл"),
+                 qPrintable(error));
+        QCOMPARE(log.last(), kIndexFailed);
+        QVERIFY(!QFile::exists(csl + "/sorbe-indexes.idx"));
     }
 
     void newStartDiscardsTheTransferInFlight() {

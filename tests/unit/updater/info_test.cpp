@@ -9,7 +9,6 @@ using namespace fixture;
 
 namespace {
 const QHostAddress kHost(QStringLiteral("127.0.0.203"));
-const QString kServer = QStringLiteral("http://127.0.0.203/package/");
 const QString kMissing = QStringLiteral("Информация отсутствует...");
 
 QByteArray cp1251(const QString& text) {
@@ -47,10 +46,8 @@ class InfoTest : public QObject {
         writeFile(www + "Empty/sorbe-info.info", "");
         writeFile(www + "Lf/sorbe-info.info", "Line one\nLine two\n");
         writeFile(www + "Blank first/sorbe-info.info", "\r\n\r\nHeadline\r\n");
-        server = new PackageServer(tmp.filePath("www"), kHost, 80, this);
-        QVERIFY2(server->listen(), qPrintable(server->errorString()));
-        openStore()->setValue("FolderName", tmp.filePath("CSL"));
-        openStore()->setValue("DefaultServer", kServer);
+        serveTree(server, tmp, kHost, tmp.filePath("CSL"), this);
+        if (QTest::currentTestFailed()) return;
         window = new MainWindow;
         ui = window->form();
     }

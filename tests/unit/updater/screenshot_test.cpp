@@ -22,10 +22,9 @@ class ScreenshotTest : public QObject {
         writeFile(www + "Alpha/sorbe-info.info", "Alpha models\r\n");
         writeFile(www + "Bravo/sorbe-info.info", "Bravo models\r\n");
         writeFile(tmp.filePath("CSL/Bravo/b.txt"), "bbbb");
-        PackageServer server(tmp.filePath("www"), QHostAddress("127.0.0.204"));
-        QVERIFY2(server.listen(), qPrintable(server.errorString()));
-        openStore()->setValue("FolderName", tmp.filePath("CSL"));
-        openStore()->setValue("DefaultServer", "http://127.0.0.204/package/");
+        PackageServer* server = nullptr;
+        serveTree(server, tmp, QHostAddress("127.0.0.204"), tmp.filePath("CSL"), this);
+        if (QTest::currentTestFailed()) return;
 
         MainWindow w;
         w.show();

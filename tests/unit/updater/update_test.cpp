@@ -8,7 +8,6 @@ using namespace fixture;
 
 namespace {
 const QHostAddress kHost(QStringLiteral("127.0.0.202"));
-const QString kServer = QStringLiteral("http://127.0.0.202/package/");
 
 const QByteArray kIndex = "0\n"
                           "11%Pk1%7%x%1%a\n"
@@ -79,10 +78,8 @@ class UpdateTest : public QObject {
         writeFile(www + "Pk4/k.txt", "kk");
         writeFile(www + "Pk5/sub/x.txt", "xx");
         writeFile(www + "Pk5/y.txt", "yy");
-        server = new PackageServer(tmp.filePath("www"), kHost, 80, this);
-        QVERIFY2(server->listen(), qPrintable(server->errorString()));
-        openStore()->setValue("FolderName", csl);
-        openStore()->setValue("DefaultServer", kServer);
+        serveTree(server, tmp, kHost, csl, this);
+        if (QTest::currentTestFailed()) return;
         window = new MainWindow;
         ui = window->form();
     }

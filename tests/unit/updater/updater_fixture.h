@@ -24,6 +24,19 @@ inline void isolateStore(const QString& folder) {
     openStore()->clear();
 }
 
+// Serves tmp's "www" folder on port 80 of host for the test program and points
+// the store at it: `csl` the install folder, server 1 the package server. The
+// same test program running in another checkout may still hold the address,
+// so binding is retried for a while.
+inline void serveTree(PackageServer*& server, const QTemporaryDir& tmp, const QHostAddress& host,
+                      const QString& csl, QObject* owner) {
+    server = new PackageServer(tmp.filePath("www"), host, 80, owner);
+    QTRY_VERIFY2_WITH_TIMEOUT(server->isListening() || server->listen(),
+                              qPrintable(server->errorString()), 60000);
+    openStore()->setValue("FolderName", csl);
+    openStore()->setValue("DefaultServer", "http://" + host.toString() + "/package/");
+}
+
 inline void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

@@ -95,9 +95,12 @@ TEST(WeatherStep, ShearDirectionGoesStraightWithoutWrapping) {
     EXPECT_EQ(steps, 340);
 }
 
-TEST(WeatherStep, NotANumberNeverSticks) {
+TEST(WeatherStep, NotANumberOrInfinityNeverSticks) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     EXPECT_FLOAT_EQ(moveToward(nan, 5, 1), 5);
+    EXPECT_FLOAT_EQ(moveToward(inf, 5, 1), 5);
+    EXPECT_FLOAT_EQ(moveToward(-inf, 5, 1), 5);
     EXPECT_FLOAT_EQ(moveToward(4, nan, 1), 4);
     EXPECT_FLOAT_EQ(moveWindDirection(nan, 20, false), 20);
     EXPECT_FLOAT_EQ(moveWindDirection(40, nan, false), 40);

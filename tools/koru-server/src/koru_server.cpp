@@ -1,6 +1,7 @@
 #include "tools/koru-server/src/koru_server.h"
 
 #include <asio.hpp>
+#include <charconv>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
@@ -23,14 +24,12 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+// A plain decimal number from 0 to 2^31 - 1, read in the "C" way whatever the
+// locale; larger values would overflow the timers and the server number.
 bool parseNumber(const std::string& text, double& value) {
-    try {
-        size_t used = 0;
-        value = std::stod(text, &used);
-        return used == text.size() && value >= 0;
-    } catch (...) {
-        return false;
-    }
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    return result.ec == std::errc() && result.ptr == end && value >= 0 && value <= 2147483647.0;
 }
 
 } // namespace
@@ -54,6 +53,7 @@ struct KoruServer::Impl {
     int nextId = 1;
 
     void accept();
+    void runOnServerThread(const std::function<void()>& work);
     void noteChange() { changed.notify_all(); }
 };
 
@@ -274,11 +274,26 @@ std::string KoruServer::lastError() const {
     return impl_->lastError;
 }
 
-void KoruServer::sendToAll(const std::string& line) {
+// Runs work on the server thread and returns when it has run; without a
+// running server thread there is nobody to run it, so nothing happens.
+void KoruServer::Impl::runOnServerThread(const std::function<void()>& work) {
+    if (!thread.joinable()) return;
     std::mutex done;
     std::condition_variable doneChanged;
     bool finished = false;
-    asio::post(impl_->io, [&] {
+    asio::post(io, [&] {
+        work();
+        std::lock_guard<std::mutex> lock(done);
+        finished = true;
+        doneChanged.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(done);
+    doneChanged.wait(lock, [&] { return finished; });
+}
+
+void KoruServer::sendToAll(const std::string& line) {
+    // Returns once the line is on the wire, so tests can poll for it at once.
+    impl_->runOnServerThread([&] {
         std::vector<std::shared_ptr<Connection>> connections;
         {
             std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -286,20 +301,11 @@ void KoruServer::sendToAll(const std::string& line) {
         }
         for (auto& c : connections)
             c->send(line);
-        std::lock_guard<std::mutex> lock(done);
-        finished = true;
-        doneChanged.notify_all();
     });
-    // Returns once the line is on the wire, so tests can poll for it at once.
-    std::unique_lock<std::mutex> lock(done);
-    doneChanged.wait(lock, [&] { return finished; });
 }
 
 void KoruServer::disconnectAll() {
-    std::mutex done;
-    std::condition_variable doneChanged;
-    bool finished = false;
-    asio::post(impl_->io, [&] {
+    impl_->runOnServerThread([&] {
         std::vector<std::shared_ptr<Connection>> connections;
         {
             std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -310,12 +316,7 @@ void KoruServer::disconnectAll() {
             c->socket.shutdown(tcp::socket::shutdown_both, ignored);
             c->closed();
         }
-        std::lock_guard<std::mutex> lock(done);
-        finished = true;
-        doneChanged.notify_all();
     });
-    std::unique_lock<std::mutex> lock(done);
-    doneChanged.wait(lock, [&] { return finished; });
 }
 
 std::vector<std::string> KoruServer::receivedLines() const {
@@ -393,7 +394,7 @@ bool loadScenario(const std::string& path, ServerSettings& settings, std::string
             if (rest.empty()) return bad("clientkey needs a value");
             settings.clientKey = rest;
         } else if (word == "number" || word == "value") {
-            if (!parseNumber(rest, value) || value > 2147483647.0) return bad("not a number");
+            if (!parseNumber(rest, value)) return bad("not a number");
             if (word == "number")
                 settings.serverNumber = static_cast<uint32_t>(value);
             else

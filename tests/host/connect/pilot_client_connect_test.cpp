@@ -1,0 +1,358 @@
+// PilotClient's connect, disconnect, identity and main loop inside the
+// stand-in simulator, against the stand-in server on loopback.
+#include "host/host.h"
+#include "host/sim_controls.h"
+#include "plugin/core/pilot_client.h"
+#include "plugin/ui/panel_graphics.h"
+#include "sdk/win/platform.h"
+#include "tools/koru-server/src/koru_server.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace host = xwemp::host;
+using namespace xwemp;
+
+namespace {
+
+class ConnectTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::reset();
+        const std::string exe = host::xplaneDir() + "X-Plane-x86_64";
+        platform::overrideApplicationPath(exe.c_str());
+        std::filesystem::create_directories(host::resourceDir());
+        // No peer-to-peer test: it would look up the STUN server.
+        std::ofstream(host::resourceDir() + "X-Wemp.conf") << "[P2P]\r\nENABLE=0\r\n";
+        ASSERT_TRUE(server_.start());
+        client_ = std::make_unique<PilotClient>();
+        client_->setSecretStore(std::make_unique<MemorySecretStore>());
+        client_->start();
+    }
+    void TearDown() override {
+        client_->stop();
+        client_.reset();
+        server_.stop();
+        platform::overrideApplicationPath(nullptr);
+    }
+
+    void frame(double dt = 1.0 / 30) {
+        host::runFrames(1, dt);
+        client_->onFlightLoop();
+    }
+
+    void connect(bool followMe = false) {
+        client_->connect("TEST1", "123456", "secret", "Jane Pilot EDDF", false, "127.0.0.1",
+                         std::to_string(server_.port()), false, followMe);
+    }
+
+    // Frames of simulated time until the server has registered the login.
+    bool connectAndRegister() {
+        connect();
+        for (int i = 0; i < 400 && !client_->session().isRegistered(); ++i) {
+            frame(0.01);
+            server_.waitUntil([] { return false; }, std::chrono::milliseconds(5));
+        }
+        return client_->session().isRegistered();
+    }
+
+    size_t linesStartingWith(const std::string& prefix) const {
+        const auto lines = server_.receivedLines();
+        return size_t(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+    }
+    bool waitForLines(const std::string& prefix, size_t count) const {
+        return server_.waitUntil([&] { return linesStartingWith(prefix) >= count; });
+    }
+
+    bool debugHas(const std::string& part) const { return debugCount(part) > 0; }
+    int debugCount(const std::string& part) const {
+        int n = 0;
+        for (const auto& line : client_->debugLines())
+            if (line.text.find(part) != std::string::npos) ++n;
+        return n;
+    }
+
+    koru::KoruServer server_;
+    std::unique_ptr<PilotClient> client_;
+};
+
+TEST_F(ConnectTest, LoginHandshakeAndDeferredPackets) {
+    ASSERT_TRUE(connectAndRegister());
+    EXPECT_TRUE(debugHas("Connecting as TEST1 to 127.0.0.1..."));
+    ASSERT_TRUE(waitForLines("$NV", 1));
+    auto lines = server_.receivedLines();
+    ASSERT_EQ(lines.size(), 5u);
+    // The stand-in simulator reports version 11550: code 16.
+    EXPECT_EQ(lines[0], "#APTEST1:SERVER:123456:secret:11:B:16:Jane Pilot EDDF");
+    EXPECT_EQ(lines[1].rfind("!CTEST1:SERVER:3:", 0), 0u) << lines[1];
+    // What waited for the registration: weather, the plane info queued at
+    // construction (none is sent at connect without a prefiled plan), voice.
+    EXPECT_EQ(lines[2], "&RTEST1:SERVER:1");
+    EXPECT_EQ(lines[3], "-PDTEST1:SERVER:C172");
+    EXPECT_EQ(lines[4], "$NVTEST1:SERVER:TEST1:0");
+    EXPECT_TRUE(client_->packetPollTimer().isOn());
+    EXPECT_TRUE(client_->positionReportTimer().isOn());
+}
+
+TEST_F(ConnectTest, FollowMeCarSendsCode73) {
+    connect(true);
+    ASSERT_TRUE(waitForLines("#AP", 1));
+    EXPECT_EQ(server_.receivedLines()[0], "#APTEST1:SERVER:123456:secret:11:B:73:Jane Pilot EDDF");
+    EXPECT_TRUE(client_->isFollowMeCar());
+    client_->disconnect();
+    EXPECT_FALSE(client_->isFollowMeCar());
+}
+
+TEST_F(ConnectTest, ConnectOverALiveSessionLogsOffFirst) {
+    ASSERT_TRUE(connectAndRegister());
+    connect();
+    // Two sockets: the server may read them in either order.
+    ASSERT_TRUE(waitForLines("#AP", 2));
+    ASSERT_TRUE(waitForLines("#DPTEST1", 1));
+    EXPECT_TRUE(debugHas("Disconnected"));
+    EXPECT_TRUE(client_->session().isSessionConnected());
+    EXPECT_TRUE(server_.waitUntil([&] { return server_.connectionCount() == 1; }));
+}
+
+TEST_F(ConnectTest, DisconnectWhileOfflineStillTidiesUp) {
+    frame(); // the second tick takes the simulator's frequencies
+    client_->disconnect();
+    EXPECT_TRUE(debugHas("Disconnected"));
+    EXPECT_FALSE(client_->packetPollTimer().isOn());
+    EXPECT_TRUE(client_->session().isPlaneInfoPending());
+    EXPECT_EQ(client_->session().getPendingPlaneInfo(), "C172");
+    EXPECT_EQ(client_->comStationName(1), "UNICOM");
+    EXPECT_EQ(client_->comStationName(2), "121.500");
+}
+
+TEST_F(ConnectTest, DisconnectSendsLogoffAndStopsTheTimers) {
+    ASSERT_TRUE(connectAndRegister());
+    client_->fileFlightPlan();
+    client_->disconnect();
+    ASSERT_TRUE(waitForLines("#DPTEST1", 1));
+    EXPECT_EQ(server_.receivedLines().back(), "#DPTEST1");
+    EXPECT_FALSE(client_->session().isSessionConnected());
+    EXPECT_FALSE(client_->positionReportTimer().isOn());
+    EXPECT_TRUE(client_->isFlightPlanPrefiled()); // files again at the next login
+    const size_t reports = linesStartingWith("@");
+    for (int i = 0; i < 10; ++i)
+        frame(1);
+    EXPECT_EQ(linesStartingWith("@"), reports);
+}
+
+TEST_F(ConnectTest, ServerGoneEndsTheSessionAtThePoll) {
+    ASSERT_TRUE(connectAndRegister());
+    server_.disconnectAll();
+    for (int i = 0; i < 400 && client_->packetPollTimer().isOn(); ++i) {
+        frame(0.05);
+        server_.waitUntil([] { return false; }, std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(client_->packetPollTimer().isOn());
+    EXPECT_TRUE(debugHas("Disconnected"));
+}
+
+TEST_F(ConnectTest, PositionReportsEveryFiveSecondsWithoutCatchingUp) {
+    host::setDouble("sim/flightmodel/position/elevation", 1000);
+    host::setFloat("sim/flightmodel/position/groundspeed", 100);
+    host::setFloat("sim/flightmodel/misc/h_ind", 3400.5f);
+    host::setFloat("sim/cockpit/misc/barometer_setting", 30.12f);
+    host::setInt("sim/cockpit/radios/transponder_code", 4711);
+    host::setInt("sim/cockpit/radios/transponder_mode", 2);
+    ASSERT_TRUE(connectAndRegister());
+    const size_t before = linesStartingWith("@");
+
+    const double due = client_->positionReportTimer().at();
+    frame(7); // one long frame: one report
+    ASSERT_TRUE(waitForLines("@", before + 1));
+    EXPECT_DOUBLE_EQ(client_->positionReportTimer().at(), due + 5);
+    EXPECT_GT(client_->positionReportTimer().at(), host::elapsedTime());
+    const std::string report = server_.receivedLines().back();
+    // Mode N, squawk, server value, position, 3280 ft, 194 kt, attitude,
+    // pressure minus true altitude (3200 - 3280).
+    EXPECT_EQ(report.rfind("@N:TEST1:4711:7:47.44900:-122.30900:3280:194:", 0), 0u) << report;
+    EXPECT_EQ(report.substr(report.rfind(':')), ":-80") << report;
+
+    while (host::elapsedTime() + 0.5 < client_->positionReportTimer().at())
+        frame(0.5);
+    EXPECT_EQ(linesStartingWith("@"), before + 1);
+    frame(0.5);
+    frame(0.5);
+    EXPECT_TRUE(waitForLines("@", before + 2));
+}
+
+TEST_F(ConnectTest, PrefiledPlanGoesOutAfterTheFirstReport) {
+    client_->fileFlightPlan();
+    ASSERT_TRUE(client_->isFlightPlanPrefiled());
+    ASSERT_TRUE(connectAndRegister());
+    ASSERT_TRUE(waitForLines("-PD", 1));
+    EXPECT_EQ(linesStartingWith("$FP"), 0u);
+    frame(5);
+    ASSERT_TRUE(waitForLines("$FP", 1));
+    EXPECT_FALSE(client_->isFlightPlanPrefiled());
+    const auto lines = server_.receivedLines();
+    const auto report =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l[0] == '@'; });
+    const auto plan = std::find_if(lines.begin(), lines.end(),
+                                   [](const std::string& l) { return l.rfind("$FP", 0) == 0; });
+    EXPECT_LT(report, plan);
+}
+
+TEST_F(ConnectTest, ComRetuneOnlyWhenTheSimulatorChangedIt) {
+    struct Case {
+        int stored; // what the plug-in tuned
+        int inSim;  // what X-Plane then shows
+        int expected;
+    };
+    const Case cases[] = {
+        {122805, 12280, 122805}, // 1-kHz units compare divided by ten
+        {122805, 12282, 12282},
+        {12280, 12280, 12280},
+        {11800, 12150, 12150},
+    };
+    for (const Case& c : cases) {
+        client_->tuneCom(1, c.stored, "");
+        host::setInt("sim/cockpit/radios/com1_freq_hz", c.inSim);
+        frame(1);
+        EXPECT_EQ(client_->comFrequency(1), c.expected) << c.stored << " / " << c.inSim;
+    }
+    host::setInt("sim/cockpit/radios/com2_freq_hz", 11870);
+    host::setInt("sim/cockpit/switches/audio_panel_out", 11);
+    frame(1);
+    EXPECT_EQ(client_->comFrequency(2), 11870);
+    EXPECT_EQ(client_->comStationName(2), "118.700");
+    EXPECT_EQ(client_->activeCom(), 2);
+}
+
+TEST_F(ConnectTest, TransponderLettersAndIdentEnd) {
+    const std::pair<int, char> modes[] = {{0, 'S'}, {1, 'S'}, {2, 'N'}, {3, 'N'}, {-1, 'N'}};
+    for (const auto& [mode, letter] : modes) {
+        host::setInt("sim/cockpit/radios/transponder_mode", mode);
+        frame(1);
+        EXPECT_EQ(client_->ownState().transponderMode, letter) << mode;
+    }
+
+    host::setInt("sim/cockpit/radios/transponder_mode", 1);
+    client_->identSquawk();
+    EXPECT_EQ(host::getInt("sim/cockpit/radios/transponder_id"), 1);
+    EXPECT_TRUE(panelStatusFlags & 0x10);
+    frame(1);
+    EXPECT_EQ(client_->ownState().transponderMode, 'Y');
+    frame(4.4); // 5.4 s after the ident
+    EXPECT_TRUE(client_->isIdentActive());
+    frame(0.2);
+    EXPECT_FALSE(client_->isIdentActive());
+    EXPECT_EQ(host::getInt("sim/cockpit/radios/transponder_id"), 0);
+    EXPECT_FALSE(panelStatusFlags & 0x10);
+    frame(1);
+    EXPECT_EQ(client_->ownState().transponderMode, 'S');
+}
+
+TEST_F(ConnectTest, LightsWordFromTheSimulator) {
+    host::setInt("sim/cockpit/switches/gear_handle_status", 1);
+    host::setInt("sim/cockpit/electrical/beacon_lights_on", 1);
+    host::setInts("sim/flightmodel/engine/ENGN_running", {1, 1});
+    host::setFloats("sim/flightmodel/engine/ENGN_thro", {0.5f, 0.5f});
+    host::setFloat("sim/flightmodel/controls/sbrkrqst", -0.5f);
+    host::runFrames(1, 1);
+    // One engine in the stand-in's aircraft: engine 2 does not count.
+    EXPECT_EQ(client_->updateLightsWord(), 0x1u | 0x10u | 0x40u | (3u << 16) | (5u << 13));
+    host::setInt("sim/cockpit/electrical/beacon_lights_on", 0);
+    EXPECT_EQ(client_->updateLightsWord() & 0x10u, 0x10u); // kept for 0.2 s
+    host::runFrames(1, 0.25);
+    EXPECT_EQ(client_->updateLightsWord() & 0x10u, 0u);
+}
+
+TEST_F(ConnectTest, LightsGoOutOnlyWhenChangedAndAtMostEveryFiveSeconds) {
+    ASSERT_TRUE(connectAndRegister());
+    for (int i = 0; i < 6; ++i)
+        frame(1);
+    ASSERT_TRUE(waitForLines("-MD", 1)); // gear down differs from nothing sent yet
+    host::setInt("sim/cockpit/electrical/landing_lights_on", 1);
+    frame(1);
+    for (int i = 0; i < 6; ++i)
+        frame(1);
+    ASSERT_TRUE(waitForLines("-MD", 2));
+    for (int i = 0; i < 12; ++i)
+        frame(1);
+    EXPECT_EQ(linesStartingWith("-MD"), 2u);
+}
+
+TEST_F(ConnectTest, AircraftCountWarningOnlyOnce) {
+    host::setAircraftSlots(3);
+    frame();
+    frame();
+    host::setAircraftSlots(2);
+    frame();
+    EXPECT_EQ(debugCount("Warning: TCAS will show 3 targets only"), 1);
+    EXPECT_EQ(debugCount("TCAS will show"), 1);
+}
+
+TEST_F(ConnectTest, NoWarningWithEnoughAircraft) {
+    frame();
+    EXPECT_EQ(debugCount("TCAS will show"), 0);
+}
+
+TEST_F(ConnectTest, FmsWalkGivesAirportRouteAndDestination) {
+    ASSERT_TRUE(host::setFmsNavaid(0, "EDDF", xplm_Nav_Airport));
+    ASSERT_TRUE(host::setFmsNavaid(1, "CHA", xplm_Nav_Fix));
+    ASSERT_TRUE(host::setFmsNavaid(2, "FFM", xplm_Nav_VOR));
+    ASSERT_TRUE(host::setFmsNavaid(3, "EDDM", xplm_Nav_Airport));
+    client_->identifyAirport();
+    EXPECT_EQ(client_->nearestAirport(), "EDDF");
+    EXPECT_EQ(client_->fmsRoute(), "CHA FFM ");
+    EXPECT_EQ(client_->destinationAirport(), "EDDM");
+    EXPECT_TRUE(debugHas("Your FMS destination: EDDM"));
+}
+
+TEST_F(ConnectTest, FmsWalkStopsAtAnEmptyEntry) {
+    ASSERT_TRUE(host::setFmsNavaid(0, "FFM", xplm_Nav_VOR));
+    ASSERT_TRUE(host::setFmsNavaid(2, "EDDM", xplm_Nav_Airport)); // entry 1 stays empty
+    client_->identifyAirport();
+    // Entry 0 is no airport: the nearest airport to the seeded position stays.
+    EXPECT_EQ(client_->nearestAirport(), "KLAX");
+    EXPECT_EQ(client_->fmsRoute(), "");
+    EXPECT_EQ(client_->destinationAirport(), "FFM"); // the GPS flies to entry 0
+}
+
+TEST_F(ConnectTest, NoNavigationDataGivesEmptyAirport) {
+    const std::string empty = host::xplaneDir() + "empty-navdb.dat";
+    std::ofstream(empty) << "# nothing\n";
+    ASSERT_TRUE(host::loadNavDatabase(empty));
+    client_->identifyAirport();
+    host::loadDefaultNavDatabase();
+    EXPECT_EQ(client_->nearestAirport(), "");
+    EXPECT_EQ(client_->destinationAirport(), "");
+    EXPECT_TRUE(debugHas("Your Airport: "));
+}
+
+TEST_F(ConnectTest, IdentityBoundsHostileDatarefs) {
+    host::setBytes("sim/aircraft/view/acf_ICAO", std::string(40, 'X'));
+    host::setBytes("sim/aircraft/view/acf_tailnum", "");
+    host::setInt("sim/aircraft/engine/acf_num_engines", 1000);
+    client_->identifyOwnAircraft();
+    EXPECT_EQ(client_->planeIcao(), std::string(40, 'X'));
+    EXPECT_EQ(client_->engineCount(), 8);
+    host::setBytes("sim/aircraft/view/acf_ICAO", "");
+    host::setInt("sim/aircraft/engine/acf_num_engines", -3);
+    client_->identifyOwnAircraft();
+    EXPECT_EQ(client_->planeIcao(), ""); // an empty type still replaces the old one
+    EXPECT_EQ(client_->engineCount(), 0);
+}
+
+TEST_F(ConnectTest, AutopilotForTheClientInformation) {
+    host::setInt("sim/cockpit/autopilot/autopilot_state", 0x4021);
+    host::setInt("sim/cockpit/autopilot/autopilot_mode", 1);
+    EXPECT_FALSE(client_->isAutopilotOn());
+    host::setInt("sim/cockpit/autopilot/autopilot_mode", 2);
+    EXPECT_TRUE(client_->isAutopilotOn());
+    EXPECT_EQ(client_->describeAutopilotModes(), "ATHR ALT ALT ");
+    EXPECT_NE(client_->session().clientInfoText().find("AP on: [ATHR ALT ALT ]"),
+              std::string::npos);
+}
+
+} // namespace
