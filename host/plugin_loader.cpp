@@ -40,6 +40,8 @@ void LoadedPlugin::unload() {
     if (!handle_) return;
     stopPlugin();
     attachPlugin({}, {});
+    // Widgets left behind would call into code that is about to go.
+    resetWidgets();
     dlclose(handle_);
     forgetWidgets(); // whatever the plug-in left, its callbacks are gone with it
     handle_ = nullptr;

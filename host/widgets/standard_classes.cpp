@@ -27,6 +27,7 @@ constexpr int kFieldPadding = 3;
 float kTextColor[3] = {0.9f, 0.9f, 0.9f};
 float kLitTextColor[3] = {1.0f, 1.0f, 0.6f};
 float kDarkTextColor[3] = {0.0f, 0.0f, 0.0f};
+float kDisabledTextColor[3] = {0.5f, 0.5f, 0.5f};
 
 intptr_t prop(XPWidgetID id, XPWidgetPropertyID p, intptr_t fallback = 0) {
     int exists = 0;
@@ -230,7 +231,7 @@ int buttonFunc(XPWidgetMessage msg, XPWidgetID id, intptr_t p1, intptr_t p2) {
             XPDrawElement(w->left, w->bottom, w->right, w->top,
                           pressed ? xpElement_PushButtonLit : xpElement_PushButton, 0);
             int width = static_cast<int>(w->descriptor.size()) * kCharWidth;
-            drawText(enabled(id) ? kDarkTextColor : kTextColor,
+            drawText(enabled(id) ? kTextColor : kDisabledTextColor,
                      w->left + (w->right - w->left - width) / 2, textY(w->bottom, w->top),
                      w->descriptor);
             break;
