@@ -61,6 +61,7 @@ void PilotClient::connectHooks() {
     cduWindow_.setDebugSink([this](TextColor color, const std::string& text, bool enabled) {
         printDebug(color, text, enabled);
     });
+    cduWindow_.setComTextSink([this](const std::string& text) { sendComText(text); });
 
     NetSessionHooks net;
     net.print = [this](int color, const std::string& text) {

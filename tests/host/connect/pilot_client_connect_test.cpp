@@ -379,3 +379,44 @@ TEST_F(ConnectTest, AutopilotForTheClientInformation) {
 }
 
 } // namespace
+
+namespace {
+
+// The network's weather reaches X-Plane through the main loop: the packets
+// fill the station list, the 30-second choice sets the target (clouds at
+// once) and the one-second steps move the rest.
+TEST_F(ConnectTest, WeatherFromTheNetworkThroughTheMainLoop) {
+    host::setDouble("sim/flightmodel/position/latitude", 50.05);
+    host::setDouble("sim/flightmodel/position/longitude", 8.6);
+    host::setDouble("sim/flightmodel/position/elevation", 800);
+    host::setFloat("sim/weather/visibility_reported_m", 20000);
+    host::setFloat("sim/weather/cloud_coverage[0]", 0);
+    ASSERT_TRUE(connectAndRegister());
+    for (const char* line :
+         {"&GSERVER:TEST1:EDDF:1013.25:3:1:1:1",
+          "&WSERVER:TEST1:EDDF:3:300:8:0:250:10:0:0:1500:15:25:260:0:0:0:4000:30:0:270:0:0:0",
+          "&VSERVER:TEST1:EDDF:1:6000:0:2000", "&TSERVER:TEST1:EDDF:1:111:18:6:9",
+          "&CSERVER:TEST1:EDDF:1:8:400:900:0:7:0:0:0:0:0:0"})
+        server_.sendToAll(line);
+
+    // Until the choice has run with the station: at most 40 s of simulated time.
+    for (int i = 0; i < 400 && host::getFloat("sim/weather/cloud_coverage[0]") == 0; ++i) {
+        frame(0.1);
+        server_.waitUntil([] { return false; }, std::chrono::milliseconds(1));
+    }
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.7f);
+    const float before = host::getFloat("sim/weather/visibility_reported_m");
+    for (int i = 0; i < 30; ++i)
+        frame(0.1);
+    const float after = host::getFloat("sim/weather/visibility_reported_m");
+    EXPECT_LT(after, before);
+    EXPECT_GE(after, 6000);
+
+    // Switched off: the stations are dropped and nothing moves any more.
+    client_->setWeatherEnabled(false);
+    for (int i = 0; i < 30; ++i)
+        frame(0.1);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/visibility_reported_m"), after);
+}
+
+} // namespace

@@ -171,6 +171,20 @@ TEST_F(DispatchTest, ComTextByState) {
               (std::vector<std::string>{"#TMABC123:@22800:hello", "#TMABC123:@22805:on two"}));
 }
 
+TEST_F(DispatchTest, TypedIntoTheMainWindowGoesOutOnTheActiveCom) {
+    startClient();
+    connect();
+    tune(*client, 1, 12280);
+    CduWindow& cdu = client->cduWindow();
+    cdu.setPage(kPageMain);
+    cdu.show();
+    for (char c : std::string("ready to taxi"))
+        host::pressKey(c, 0);
+    host::pressKey(XPLM_KEY_RETURN, XPLM_VK_RETURN);
+    EXPECT_EQ(sentLines(), std::vector<std::string>{"#TMABC123:@22800:ready to taxi"});
+    EXPECT_EQ(cdu.scratchpad(), "");
+}
+
 TEST_F(DispatchTest, FileFlightPlanAndPlaneInfo) {
     startClient();
     panelStatusFlags = 0;
