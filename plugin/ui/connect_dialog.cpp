@@ -86,10 +86,16 @@ ConnectDialog::ConnectDialog(PilotClient& client) : client_(client) {
     createWidgets();
 }
 
-// The widgets go with the dialog: their callbacks must not outlive the
-// plug-in's code.
+// The widgets go with the dialog at the latest: their callbacks must not
+// outlive the plug-in's code.
 ConnectDialog::~ConnectDialog() {
+    destroyWidgets();
+}
+
+void ConnectDialog::destroyWidgets() {
     if (window_) XPDestroyWidget(window_, 1);
+    window_ = callsign_ = realName_ = base_ = vid_ = password_ = nullptr;
+    hideAdm_ = remember_ = port_ = followMe_ = connect_ = cancel_ = server_ = voice_ = nullptr;
 }
 
 void ConnectDialog::createWidgets() {
@@ -297,7 +303,12 @@ DisconnectDialog::DisconnectDialog(PilotClient& client) : client_(client) {
 }
 
 DisconnectDialog::~DisconnectDialog() {
+    destroyWidgets();
+}
+
+void DisconnectDialog::destroyWidgets() {
     if (window_) XPDestroyWidget(window_, 1);
+    window_ = yes_ = no_ = nullptr;
 }
 
 void DisconnectDialog::show() {
