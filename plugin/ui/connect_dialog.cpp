@@ -264,11 +264,11 @@ void ConnectDialog::saveAccount(bool remember, const std::string& callsign, cons
     IniFile ini;
     const std::string path = client_.configPath();
     ini.read(path);
-    // The password itself never goes into the file.
-    ini.set("ACCOUNT", "PASSWORD", "");
     if (remember) {
         ini.set("ACCOUNT", "CALLSIGN", callsign);
         ini.set("ACCOUNT", "VID", vid);
+        // The password itself never goes into the file.
+        ini.set("ACCOUNT", "PASSWORD", "");
         ini.set("ACCOUNT", "REALNAME", realName);
         ini.set("ACCOUNT", "BASE", base);
         ini.set("ACCOUNT", "SERVER", host);
@@ -281,7 +281,7 @@ void ConnectDialog::saveAccount(bool remember, const std::string& callsign, cons
             client_.printDebug(kYellow, "Your password could not be remembered: " +
                                             client_.secretStore().lastError());
     } else {
-        for (const char* key : {"CALLSIGN", "VID", "REALNAME", "BASE", "SERVER"})
+        for (const char* key : {"CALLSIGN", "VID", "PASSWORD", "REALNAME", "BASE", "SERVER"})
             ini.set("ACCOUNT", key, "");
         ini.set("ACCOUNT", "PORT", kDefaultPort);
         ini.set("ACCOUNT", "HIDEADM", "0");

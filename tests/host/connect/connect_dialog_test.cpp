@@ -204,6 +204,9 @@ TEST_F(ConnectDialogTest, RememberedAccountRoundTrip) {
 
     const std::string conf = readConf();
     EXPECT_NE(conf.find("PASSWORD=\r\n"), std::string::npos);
+    // New keys go right under the header, so the file reads them backwards.
+    EXPECT_LT(conf.find("REALNAME="), conf.find("PASSWORD="));
+    EXPECT_LT(conf.find("PASSWORD="), conf.find("VID="));
     EXPECT_EQ(conf.find("pw42"), std::string::npos);
     EXPECT_NE(conf.find("CALLSIGN=ABC12\r\n"), std::string::npos);
     EXPECT_NE(conf.find("REALNAME=Jane Pilot\r\n"), std::string::npos);
@@ -225,6 +228,7 @@ TEST_F(ConnectDialogTest, RememberedAccountRoundTrip) {
     ASSERT_TRUE(host::clickWidget("Connect"));
     const std::string cleared = readConf();
     EXPECT_NE(cleared.find("CALLSIGN=\r\n"), std::string::npos);
+    EXPECT_NE(cleared.find("PASSWORD=\r\n"), std::string::npos);
     EXPECT_NE(cleared.find("PORT=6809\r\n"), std::string::npos);
     EXPECT_NE(cleared.find("REMEMBER=0\r\n"), std::string::npos);
     EXPECT_NE(cleared.find("VOICE=1\r\n"), std::string::npos);
