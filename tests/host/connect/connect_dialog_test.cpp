@@ -2,6 +2,7 @@
 // way a pilot does: typing into fields and clicking buttons.
 #include "host/host.h"
 #include "host/widgets/widgets.h"
+#include "tests/host/connect/message_box_text.h"
 #include "plugin/core/config_file.h"
 #include "plugin/core/pilot_client.h"
 #include "sdk/win/platform.h"
@@ -17,6 +18,7 @@
 
 namespace host = xwemp::host;
 using namespace xwemp;
+using test::boxed;
 
 namespace {
 
@@ -101,22 +103,7 @@ class ConnectDialogTest : public ::testing::Test {
         MemorySecretStore& s;
     };
 
-    // The message box's three lines joined, or "" when it is not shown.
-    std::string messageBox() {
-        if (!host::findWidget("Message")) return "";
-        MessageDialog& box = client_->getMessageDialog();
-        if (!host::widgetShown(box.window())) return "";
-        std::string text;
-        for (int i = 0; i < 3; ++i)
-            text += host::widgetDescriptor(box.line(i)) + (i < 2 ? " " : "");
-        return text;
-    }
-
-    // A text as the message box's lines show it.
-    static std::string boxed(const std::string& text) {
-        const auto lines = MessageDialog::splitLines(text);
-        return lines[0] + " " + lines[1] + " " + lines[2];
-    }
+    std::string messageBox() { return test::messageBoxText(*client_); }
 
     koru::KoruServer server_;
     MemorySecretStore store_;

@@ -3,6 +3,7 @@
 #include "host/host.h"
 #include "host/sim_controls.h"
 #include "host/widgets/widgets.h"
+#include "tests/host/connect/message_box_text.h"
 #include "plugin/core/pilot_client.h"
 #include "plugin/ui/panel_graphics.h"
 #include "sdk/win/platform.h"
@@ -17,6 +18,7 @@
 
 namespace host = xwemp::host;
 using namespace xwemp;
+using test::boxed;
 
 namespace {
 
@@ -78,22 +80,7 @@ class ConnectTest : public ::testing::Test {
         return n;
     }
 
-    // The message box's three lines joined, or "" when it is not shown.
-    std::string messageBox() {
-        if (!host::findWidget("Message")) return "";
-        MessageDialog& box = client_->getMessageDialog();
-        if (!host::widgetShown(box.window())) return "";
-        std::string text;
-        for (int i = 0; i < 3; ++i)
-            text += host::widgetDescriptor(box.line(i)) + (i < 2 ? " " : "");
-        return text;
-    }
-
-    // A text as the message box's lines show it.
-    static std::string boxed(const std::string& text) {
-        const auto lines = MessageDialog::splitLines(text);
-        return lines[0] + " " + lines[1] + " " + lines[2];
-    }
+    std::string messageBox() { return test::messageBoxText(*client_); }
 
     koru::KoruServer server_;
     std::unique_ptr<PilotClient> client_;
