@@ -6,8 +6,11 @@
 #include "tests/host/connect/message_box_text.h"
 #include "plugin/core/pilot_client.h"
 #include "plugin/ui/panel_graphics.h"
+#include "plugin/ui/sound_player.h"
 #include "sdk/win/platform.h"
 #include "tools/koru-server/src/koru_server.h"
+
+#include "XPLMMenus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -127,9 +130,27 @@ TEST_F(ConnectTest, ConnectOverALiveSessionLogsOffFirst) {
 }
 
 TEST_F(ConnectTest, DisconnectWhileOfflineStillTidiesUp) {
+    // The menu as the entry unit builds it, left in its online state.
+    XPLMMenuID plugins = XPLMFindPluginsMenu();
+    XPLMMenuID menu = XPLMCreateMenu(
+        "X-Wemp", plugins, XPLMAppendMenuItem(plugins, "X-Wemp", nullptr, 1), nullptr, nullptr);
+    const int connectItem = XPLMAppendMenuItem(menu, "Connect...", nullptr, 1);
+    const int disconnectItem = XPLMAppendMenuItem(menu, "Disconnect", nullptr, 1);
+    client_->setMenu(menu, connectItem, disconnectItem, -1);
+    client_->enableConnectMenu(false);
+    SoundPlayer::requested().clear();
+
     frame(); // the second tick takes the simulator's frequencies
     client_->disconnect();
+    EXPECT_EQ(SoundPlayer::requested(), std::vector<std::string>{"disconnect.wav"});
     EXPECT_TRUE(debugHas("Disconnected"));
+    ASSERT_FALSE(client_->messageOverlay().messages().empty());
+    EXPECT_EQ(client_->messageOverlay().messages().back().text, "Disconnected");
+    EXPECT_EQ(client_->messageOverlay().messages().back().color, kWhite);
+    const auto items = host::menuItems({"Plugins", "X-Wemp"});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].enabled);  // Connect...
+    EXPECT_FALSE(items[1].enabled); // Disconnect
     EXPECT_FALSE(client_->packetPollTimer().isOn());
     EXPECT_TRUE(client_->session().isPlaneInfoPending());
     EXPECT_EQ(client_->session().getPendingPlaneInfo(), "C172");
