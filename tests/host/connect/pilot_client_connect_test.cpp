@@ -428,3 +428,33 @@ TEST_F(ConnectTest, WeatherFromTheNetworkThroughTheMainLoop) {
 }
 
 } // namespace
+
+namespace {
+
+// Far from every reporting station the global report is handed to the weather
+// writer at every choice, so its clouds come back after X-Plane changed them.
+TEST_F(ConnectTest, GlobalWeatherIsSetAgainAtEveryChoice) {
+    ASSERT_TRUE(connectAndRegister());
+    for (const char* line :
+         {"&GSERVER:TEST1:GLOB:1013.25:3:1:1:1",
+          "&WSERVER:TEST1:GLOB:3:300:8:0:250:10:0:0:1500:15:25:260:0:0:0:4000:30:0:270:0:0:0",
+          "&VSERVER:TEST1:GLOB:1:6000:0:2000", "&TSERVER:TEST1:GLOB:1:111:18:6:9",
+          "&CSERVER:TEST1:GLOB:1:8:400:900:0:7:0:0:0:0:0:0"})
+        server_.sendToAll(line);
+    host::setFloat("sim/weather/cloud_coverage[0]", 0);
+    for (int i = 0; i < 400 && host::getFloat("sim/weather/cloud_coverage[0]") == 0; ++i) {
+        frame(0.1);
+        server_.waitUntil([] { return false; }, std::chrono::milliseconds(1));
+    }
+    ASSERT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.7f);
+    EXPECT_EQ(client_->currentWeatherStation().name, "GLOB");
+
+    host::setFloat("sim/weather/cloud_coverage[0]", 0);
+    for (int i = 0; i < 29; ++i)
+        frame(1);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 0);
+    frame(1.5);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.7f);
+}
+
+} // namespace
