@@ -1,7 +1,10 @@
 #include "host/plugin_loader.h"
+#include "host/state.h"
 #include "host/widgets/widgets.h"
 
 #include <dlfcn.h>
+
+#include <string>
 
 namespace xwemp::host {
 
@@ -40,7 +43,10 @@ void LoadedPlugin::unload() {
     if (!handle_) return;
     stopPlugin();
     attachPlugin({}, {});
-    // Widgets left behind would call into code that is about to go.
+    // XPluginStop is a plug-in's last word: widgets it left behind would call
+    // into code that is about to go. Said, then cleaned up for the next test.
+    if (const size_t left = liveWidgetCount())
+        warn("the plug-in left " + std::to_string(left) + " widgets after XPluginStop");
     resetWidgets();
     dlclose(handle_);
     forgetWidgets(); // whatever the plug-in left, its callbacks are gone with it

@@ -304,6 +304,12 @@ void forgetWidgets() {
     e.mouseCapture = nullptr;
 }
 
+size_t liveWidgetCount() {
+    using namespace widgets;
+    const auto& all = engine().all;
+    return size_t(std::count_if(all.begin(), all.end(), [](const auto& w) { return w->alive; }));
+}
+
 void resetWidgets() {
     using namespace widgets;
     Engine& e = engine();

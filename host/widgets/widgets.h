@@ -5,6 +5,7 @@
 
 #include "XPWidgetDefs.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ void resetWidgetDrawing();
 // Drops every widget without a message, as when the plug-in that made them
 // has been unloaded.
 void forgetWidgets();
+// Widgets not destroyed yet.
+size_t liveWidgetCount();
 
 // One XPDrawWindow, XPDrawElement or XPDrawTrack call, or a text field's
 // caret or selection, in screen pixels (x1, y1, x2, y2 as passed).

@@ -284,6 +284,11 @@ void PilotClient::stop() {
     for (ChatWindow* w : chatWindows_)
         delete w;
     chatWindows_.clear();
+    // The dialogs' widgets go now, while the dialogs still answer their
+    // messages: after this the simulator calls nothing of ours.
+    if (connectDialog_) connectDialog_->destroyWidgets();
+    if (disconnectDialog_) disconnectDialog_->destroyWidgets();
+    if (messageDialog_) messageDialog_->destroyWidgets();
 }
 
 void PilotClient::onEnable() {

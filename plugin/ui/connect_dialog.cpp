@@ -86,10 +86,16 @@ ConnectDialog::ConnectDialog(PilotClient& client) : client_(client) {
     createWidgets();
 }
 
-// The widgets go with the dialog: their callbacks must not outlive the
-// plug-in's code.
+// The widgets go with the dialog at the latest: their callbacks must not
+// outlive the plug-in's code.
 ConnectDialog::~ConnectDialog() {
+    destroyWidgets();
+}
+
+void ConnectDialog::destroyWidgets() {
     if (window_) XPDestroyWidget(window_, 1);
+    window_ = callsign_ = realName_ = base_ = vid_ = password_ = nullptr;
+    hideAdm_ = remember_ = port_ = followMe_ = connect_ = cancel_ = server_ = voice_ = nullptr;
 }
 
 void ConnectDialog::createWidgets() {
@@ -258,11 +264,11 @@ void ConnectDialog::saveAccount(bool remember, const std::string& callsign, cons
     IniFile ini;
     const std::string path = client_.configPath();
     ini.read(path);
-    // The password itself never goes into the file.
-    ini.set("ACCOUNT", "PASSWORD", "");
     if (remember) {
         ini.set("ACCOUNT", "CALLSIGN", callsign);
         ini.set("ACCOUNT", "VID", vid);
+        // The password itself never goes into the file.
+        ini.set("ACCOUNT", "PASSWORD", "");
         ini.set("ACCOUNT", "REALNAME", realName);
         ini.set("ACCOUNT", "BASE", base);
         ini.set("ACCOUNT", "SERVER", host);
@@ -275,7 +281,7 @@ void ConnectDialog::saveAccount(bool remember, const std::string& callsign, cons
             client_.printDebug(kYellow, "Your password could not be remembered: " +
                                             client_.secretStore().lastError());
     } else {
-        for (const char* key : {"CALLSIGN", "VID", "REALNAME", "BASE", "SERVER"})
+        for (const char* key : {"CALLSIGN", "VID", "PASSWORD", "REALNAME", "BASE", "SERVER"})
             ini.set("ACCOUNT", key, "");
         ini.set("ACCOUNT", "PORT", kDefaultPort);
         ini.set("ACCOUNT", "HIDEADM", "0");
@@ -297,7 +303,12 @@ DisconnectDialog::DisconnectDialog(PilotClient& client) : client_(client) {
 }
 
 DisconnectDialog::~DisconnectDialog() {
+    destroyWidgets();
+}
+
+void DisconnectDialog::destroyWidgets() {
     if (window_) XPDestroyWidget(window_, 1);
+    window_ = yes_ = no_ = nullptr;
 }
 
 void DisconnectDialog::show() {

@@ -22,6 +22,8 @@ class ConnectDialog {
     void show();
     void hide();
     bool isVisible() const;
+    // Once, when the plug-in stops; the dialog is then a shell.
+    void destroyWidgets();
     // The callsign and real name the client remembers, where they are set.
     void fillIdentity();
     void loadServerLists();
@@ -70,6 +72,8 @@ class DisconnectDialog {
     void show();
     void hide();
     bool isVisible() const;
+    // Once, when the plug-in stops; the dialog is then a shell.
+    void destroyWidgets();
     int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2);
 
   private:

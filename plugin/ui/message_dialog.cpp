@@ -22,6 +22,17 @@ MessageDialog::MessageDialog() {
     XPAddWidgetCallback(window_, messageBoxWidgetCallback);
 }
 
+MessageDialog::~MessageDialog() {
+    destroyWidgets();
+}
+
+void MessageDialog::destroyWidgets() {
+    if (window_) XPDestroyWidget(window_, 1);
+    window_ = nullptr;
+    lines_[0] = lines_[1] = lines_[2] = nullptr;
+    button_ = nullptr;
+}
+
 std::array<std::string, 3> MessageDialog::splitLines(const std::string& text) {
     std::array<std::string, 3> lines;
     std::vector<std::string> wrapped = wrapText(text, kMessageBoxWrap);

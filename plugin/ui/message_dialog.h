@@ -13,14 +13,15 @@ class MessageDialog {
   public:
     // Creates the widgets, shown, with the entry unit's callback attached.
     MessageDialog();
-    // The widgets stay: the simulator owns them.
-    ~MessageDialog() = default;
+    ~MessageDialog();
     MessageDialog(const MessageDialog&) = delete;
     MessageDialog& operator=(const MessageDialog&) = delete;
 
     // Puts the text on the three lines, shows the box and brings it to the front.
     void showText(const std::string& text);
     void hide();
+    // Once, when the plug-in stops; the dialog is then a shell.
+    void destroyWidgets();
     int handleMessage(int message, intptr_t param1, intptr_t param2);
 
     // The three lines a text takes: the first two wrapped at 37 characters,

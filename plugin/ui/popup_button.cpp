@@ -195,6 +195,10 @@ int handle(XPWidgetMessage message, XPWidgetID w, intptr_t p1, intptr_t p2) {
     case xpMsg_Draw:
         drawButton(w);
         return 1;
+    case xpMsg_Destroy:
+        // A menu left open would pick into a button that is gone.
+        if (currentMenu && currentMenu->popup == w) closeOpenMenu();
+        return 1;
     case xpMsg_MouseDown: {
         if (!property(w, xpProperty_Enabled)) return 0;
         int left, top, right, bottom;

@@ -2,6 +2,7 @@
 // way a pilot does: typing into fields and clicking buttons.
 #include "host/host.h"
 #include "host/widgets/widgets.h"
+#include "tests/host/connect/message_box_text.h"
 #include "plugin/core/config_file.h"
 #include "plugin/core/pilot_client.h"
 #include "sdk/win/platform.h"
@@ -17,6 +18,7 @@
 
 namespace host = xwemp::host;
 using namespace xwemp;
+using test::boxed;
 
 namespace {
 
@@ -101,22 +103,7 @@ class ConnectDialogTest : public ::testing::Test {
         MemorySecretStore& s;
     };
 
-    // The message box's three lines joined, or "" when it is not shown.
-    std::string messageBox() {
-        if (!host::findWidget("Message")) return "";
-        MessageDialog& box = client_->getMessageDialog();
-        if (!host::widgetShown(box.window())) return "";
-        std::string text;
-        for (int i = 0; i < 3; ++i)
-            text += host::widgetDescriptor(box.line(i)) + (i < 2 ? " " : "");
-        return text;
-    }
-
-    // A text as the message box's lines show it.
-    static std::string boxed(const std::string& text) {
-        const auto lines = MessageDialog::splitLines(text);
-        return lines[0] + " " + lines[1] + " " + lines[2];
-    }
+    std::string messageBox() { return test::messageBoxText(*client_); }
 
     koru::KoruServer server_;
     MemorySecretStore store_;
@@ -204,6 +191,9 @@ TEST_F(ConnectDialogTest, RememberedAccountRoundTrip) {
 
     const std::string conf = readConf();
     EXPECT_NE(conf.find("PASSWORD=\r\n"), std::string::npos);
+    // New keys go right under the header, so the file reads them backwards.
+    EXPECT_LT(conf.find("REALNAME="), conf.find("PASSWORD="));
+    EXPECT_LT(conf.find("PASSWORD="), conf.find("VID="));
     EXPECT_EQ(conf.find("pw42"), std::string::npos);
     EXPECT_NE(conf.find("CALLSIGN=ABC12\r\n"), std::string::npos);
     EXPECT_NE(conf.find("REALNAME=Jane Pilot\r\n"), std::string::npos);
@@ -225,6 +215,7 @@ TEST_F(ConnectDialogTest, RememberedAccountRoundTrip) {
     ASSERT_TRUE(host::clickWidget("Connect"));
     const std::string cleared = readConf();
     EXPECT_NE(cleared.find("CALLSIGN=\r\n"), std::string::npos);
+    EXPECT_NE(cleared.find("PASSWORD=\r\n"), std::string::npos);
     EXPECT_NE(cleared.find("PORT=6809\r\n"), std::string::npos);
     EXPECT_NE(cleared.find("REMEMBER=0\r\n"), std::string::npos);
     EXPECT_NE(cleared.find("VOICE=1\r\n"), std::string::npos);

@@ -3,10 +3,14 @@
 #include "host/host.h"
 #include "host/sim_controls.h"
 #include "host/widgets/widgets.h"
+#include "tests/host/connect/message_box_text.h"
 #include "plugin/core/pilot_client.h"
 #include "plugin/ui/panel_graphics.h"
+#include "plugin/ui/sound_player.h"
 #include "sdk/win/platform.h"
 #include "tools/koru-server/src/koru_server.h"
+
+#include "XPLMMenus.h"
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,7 @@
 
 namespace host = xwemp::host;
 using namespace xwemp;
+using test::boxed;
 
 namespace {
 
@@ -78,22 +83,7 @@ class ConnectTest : public ::testing::Test {
         return n;
     }
 
-    // The message box's three lines joined, or "" when it is not shown.
-    std::string messageBox() {
-        if (!host::findWidget("Message")) return "";
-        MessageDialog& box = client_->getMessageDialog();
-        if (!host::widgetShown(box.window())) return "";
-        std::string text;
-        for (int i = 0; i < 3; ++i)
-            text += host::widgetDescriptor(box.line(i)) + (i < 2 ? " " : "");
-        return text;
-    }
-
-    // A text as the message box's lines show it.
-    static std::string boxed(const std::string& text) {
-        const auto lines = MessageDialog::splitLines(text);
-        return lines[0] + " " + lines[1] + " " + lines[2];
-    }
+    std::string messageBox() { return test::messageBoxText(*client_); }
 
     koru::KoruServer server_;
     std::unique_ptr<PilotClient> client_;
@@ -140,9 +130,27 @@ TEST_F(ConnectTest, ConnectOverALiveSessionLogsOffFirst) {
 }
 
 TEST_F(ConnectTest, DisconnectWhileOfflineStillTidiesUp) {
+    // The menu as the entry unit builds it, left in its online state.
+    XPLMMenuID plugins = XPLMFindPluginsMenu();
+    XPLMMenuID menu = XPLMCreateMenu(
+        "X-Wemp", plugins, XPLMAppendMenuItem(plugins, "X-Wemp", nullptr, 1), nullptr, nullptr);
+    const int connectItem = XPLMAppendMenuItem(menu, "Connect...", nullptr, 1);
+    const int disconnectItem = XPLMAppendMenuItem(menu, "Disconnect", nullptr, 1);
+    client_->setMenu(menu, connectItem, disconnectItem, -1);
+    client_->enableConnectMenu(false);
+    SoundPlayer::requested().clear();
+
     frame(); // the second tick takes the simulator's frequencies
     client_->disconnect();
+    EXPECT_EQ(SoundPlayer::requested(), std::vector<std::string>{"disconnect.wav"});
     EXPECT_TRUE(debugHas("Disconnected"));
+    ASSERT_FALSE(client_->messageOverlay().messages().empty());
+    EXPECT_EQ(client_->messageOverlay().messages().back().text, "Disconnected");
+    EXPECT_EQ(client_->messageOverlay().messages().back().color, kWhite);
+    const auto items = host::menuItems({"Plugins", "X-Wemp"});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items[0].enabled);  // Connect...
+    EXPECT_FALSE(items[1].enabled); // Disconnect
     EXPECT_FALSE(client_->packetPollTimer().isOn());
     EXPECT_TRUE(client_->session().isPlaneInfoPending());
     EXPECT_EQ(client_->session().getPendingPlaneInfo(), "C172");
@@ -417,6 +425,36 @@ TEST_F(ConnectTest, WeatherFromTheNetworkThroughTheMainLoop) {
     for (int i = 0; i < 30; ++i)
         frame(0.1);
     EXPECT_FLOAT_EQ(host::getFloat("sim/weather/visibility_reported_m"), after);
+}
+
+} // namespace
+
+namespace {
+
+// Far from every reporting station the global report is handed to the weather
+// writer at every choice, so its clouds come back after X-Plane changed them.
+TEST_F(ConnectTest, GlobalWeatherIsSetAgainAtEveryChoice) {
+    ASSERT_TRUE(connectAndRegister());
+    for (const char* line :
+         {"&GSERVER:TEST1:GLOB:1013.25:3:1:1:1",
+          "&WSERVER:TEST1:GLOB:3:300:8:0:250:10:0:0:1500:15:25:260:0:0:0:4000:30:0:270:0:0:0",
+          "&VSERVER:TEST1:GLOB:1:6000:0:2000", "&TSERVER:TEST1:GLOB:1:111:18:6:9",
+          "&CSERVER:TEST1:GLOB:1:8:400:900:0:7:0:0:0:0:0:0"})
+        server_.sendToAll(line);
+    host::setFloat("sim/weather/cloud_coverage[0]", 0);
+    for (int i = 0; i < 400 && host::getFloat("sim/weather/cloud_coverage[0]") == 0; ++i) {
+        frame(0.1);
+        server_.waitUntil([] { return false; }, std::chrono::milliseconds(1));
+    }
+    ASSERT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.7f);
+    EXPECT_EQ(client_->currentWeatherStation().name, "GLOB");
+
+    host::setFloat("sim/weather/cloud_coverage[0]", 0);
+    for (int i = 0; i < 29; ++i)
+        frame(1);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 0);
+    frame(1.5);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.7f);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The built plug-in's message box, loaded the way the simulator loads it: the
-// About item of its menu opens the box, "Understood" closes it, and unloading
-// the plug-in with its widgets still there is safe.
+// About item of its menu opens the box, "Understood" closes it, and the
+// plug-in's stop takes its dialogs' widgets with it.
 #include "host/host.h"
 #include "host/plugin_loader.h"
 #include "host/widgets/widgets.h"
@@ -54,6 +54,23 @@ TEST_P(PluginMessageBox, AboutOpensTheBoxAndUnderstoodClosesIt) {
     host::pickMenuItem({"Plugins", "X-Wemp", "About..."});
     EXPECT_EQ(host::findWidgets("Message").size(), 1u);
     EXPECT_TRUE(host::widgetShown(box));
+}
+
+TEST_P(PluginMessageBox, StopTakesEveryDialogWidgetWithIt) {
+    host::pickMenuItem({"Plugins", "X-Wemp", "About..."});
+    ASSERT_EQ(host::pickMenuItem({"Plugins", "X-Wemp", "Connect..."}), host::MenuPick::Picked);
+    host::runFrames(1);
+    // The server choice's menu is open too.
+    const size_t windowsBefore = host::windows().size();
+    host::mouseDown(200, 547);
+    ASSERT_EQ(host::windows().size(), windowsBefore + 1);
+
+    host::stopPlugin();
+    EXPECT_EQ(host::liveWidgetCount(), 0u);
+    EXPECT_TRUE(host::windows().empty()) << "the menu and every other window go too";
+    plugin_.unload(); // the library's own teardown touches no widget
+    for (const std::string& w : host::warnings())
+        EXPECT_EQ(w.find("widget"), std::string::npos) << w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builds, PluginMessageBox,

@@ -85,6 +85,19 @@ TEST_F(PopupButtonTest, LocatesAndShowsTheCurrentItem) {
         EXPECT_EQ(get(xpProperty_Enabled), 1);
         EXPECT_EQ(shown(), c.text) << c.items << " " << c.current;
     }
+    // A long list is read whole: items past 4096 characters are found too.
+    SetUp();
+    std::string many;
+    for (int n = 0; n < 1000; ++n)
+        many += "I" + std::string(n < 10 ? "00" : n < 100 ? "0" : "") + std::to_string(n) + ";";
+    make(many.c_str(), 900);
+    EXPECT_EQ(get(kPopupTextStart), 4500);
+    EXPECT_EQ(shown(), "I900");
+    host::clickWidget(popup);
+    ASSERT_NE(PopupButton::openMenu(), nullptr);
+    EXPECT_EQ(PopupButton::openMenu()->items.size(), 1000u);
+    host::click(5, 5);
+
     // Set from the dialog: shown at once, and no pick is reported.
     SetUp();
     make("A;B;C", 0);
