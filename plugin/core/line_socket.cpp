@@ -71,7 +71,8 @@ void LineSocket::close() {
 }
 
 bool LineSocket::isConnected() const {
-    return open_ && !atEnd_;
+    // Lines that arrived before the peer closed are still handed out.
+    return open_ && (!atEnd_ || buffer_.hasCompleteLine());
 }
 
 void LineSocket::fail(const std::string& message, bool readError) {

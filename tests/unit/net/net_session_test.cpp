@@ -177,6 +177,16 @@ TEST_F(SessionTest, KillClosesAtOnceAndIsStillHandedOut) {
     EXPECT_FALSE(session.isConnected());
 }
 
+TEST_F(SessionTest, LinesSentJustBeforeTheServerClosesAreAllHandedOut) {
+    loginAndRegister();
+    server->sendToAll("$ERSERVER:ABC123:006:ABC123:Duplicate callsign");
+    server->sendToAll("$!!SERVER:ABC123:duplicate");
+    server->disconnectAll();
+    ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
+    EXPECT_THAT(tokens(returned), ElementsAre("$ERSERVER:ABC123:006:ABC123:Duplicate callsign",
+                                              "$!!SERVER:ABC123:duplicate"));
+}
+
 TEST_F(SessionTest, ErrorPacketKeepsALiveConnection) {
     loginAndRegister();
     server->sendToAll("$ERSERVER:ABC123:001:oops");
