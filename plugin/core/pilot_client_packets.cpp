@@ -215,23 +215,26 @@ void PilotClient::onFlightPlanChangedPacket(const Packet& packet) {
     struct Field {
         std::string FlightPlan::*member;
         const char* name;
+        size_t param; // the packet parameter it comes from
     };
     static const Field fields[] = {
-        {&FlightPlan::speed, "cruise speed"},
-        {&FlightPlan::level, "cruise altitude"},
-        {&FlightPlan::actDepTime, "dep. time"},
-        {&FlightPlan::depIcao, "dep. airport"},
-        {&FlightPlan::depTime, "est. dep. time"},
-        {&FlightPlan::destIcao, "destination"},
-        {&FlightPlan::eetHours, "hours enroute"},
-        {&FlightPlan::eetMinutes, "minutes enroute"},
-        {&FlightPlan::altIcao, "alternate"},
-        {&FlightPlan::other, "remarks"},
-        {&FlightPlan::route, "route"},
-        {&FlightPlan::levelType, "Alttype"},
+        {&FlightPlan::speed, "cruise speed", 0},
+        {&FlightPlan::level, "cruise altitude", 4},
+        {&FlightPlan::actDepTime, "dep. time", 3},
+        {&FlightPlan::depIcao, "dep. airport", 1},
+        {&FlightPlan::depTime, "est. dep. time", 2},
+        {&FlightPlan::destIcao, "destination", 5},
+        {&FlightPlan::eetHours, "hours enroute", 6},
+        {&FlightPlan::eetMinutes, "minutes enroute", 7},
+        {&FlightPlan::altIcao, "alternate", 8},
+        {&FlightPlan::other, "remarks", 9},
+        {&FlightPlan::route, "route", 10},
+        {&FlightPlan::levelType, "Alttype", 4},
     };
     std::string changes;
     for (const Field& f : fields) {
+        // A cut-off packet must not blank the fields it does not carry.
+        if (f.param >= packet.params.size()) continue;
         if (flightPlan_.*f.member == changed.*f.member) continue;
         flightPlan_.*f.member = changed.*f.member;
         if (!changes.empty()) changes += ", ";
