@@ -17,19 +17,6 @@ namespace {
 const char* const kClientName = "X-Wemp/win";
 const char* const kClientVersion = "0.3.2";
 
-// A plain run of decimal digits; -1 for anything else or on overflow.
-int64_t strictDecimal(const std::string& text) {
-    if (text.empty()) return -1;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        const int digit = c - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return -1;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 // Like atoi, but 0 where atoi would overflow.
 int lenientInt(const std::string& text) {
     size_t i = 0;
@@ -177,8 +164,7 @@ void NetSession::answerServerIdentification(const Packet& packet) {
 }
 
 void NetSession::verifyServer(const Packet& packet) {
-    const int64_t value = strictDecimal(param(packet, 2));
-    serverValue_ = value > std::numeric_limits<int32_t>::max() ? -1 : static_cast<int32_t>(value);
+    serverValue_ = strictDecimalInt(param(packet, 2));
     publicAddress_ = param(packet, 4);
     const int64_t proof = handshakeProof(vid_, handshakeSeed_, handshakeAnswer_);
     if (proof == strictDecimal(param(packet, 1))) {

@@ -1,11 +1,10 @@
 #include "plugin/core/station_list.h"
 #include "plugin/core/nav_helpers.h"
+#include "plugin/core/text_helpers.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace xwemp {
 
@@ -14,18 +13,6 @@ namespace {
 const std::string& param(const Packet& packet, size_t index) {
     static const std::string empty;
     return index < packet.params.size() ? packet.params[index] : empty;
-}
-
-// A plain run of decimal digits that fits an int; -1 for anything else.
-int strictInt(const std::string& text) {
-    if (text.empty()) return -1;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-        if (value > std::numeric_limits<int>::max()) return -1;
-    }
-    return int(value);
 }
 
 // Reads a leading decimal real like the C library does, in the "C" locale
@@ -58,16 +45,16 @@ Station::Station(const Packet& packet) {
     if (packet.type == PT_ATC_POSITION) {
         callsign = packet.source;
         frequency = frequencyFromDestination(packet.destination);
-        facility = strictInt(param(packet, 0));
-        visualRange = strictInt(param(packet, 1));
-        rating = strictInt(param(packet, 2));
+        facility = strictDecimalInt(param(packet, 0));
+        visualRange = strictDecimalInt(param(packet, 1));
+        rating = strictDecimalInt(param(packet, 2));
         latitude = coordinate(param(packet, 3), 90);
         longitude = coordinate(param(packet, 4), 180);
     } else if (packet.type == PT_ADD_ATC) {
         callsign = packet.source;
         secondName = param(packet, 0);
         firstName = param(packet, 1);
-        rating = strictInt(param(packet, 3));
+        rating = strictDecimalInt(param(packet, 3));
     }
 }
 

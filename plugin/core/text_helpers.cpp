@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace xwemp {
 
@@ -45,6 +46,23 @@ bool isValidComFrequency(const std::string& text) {
     if (text.size() != 7 || text[3] != '.') return false;
     const std::string tail = text.substr(5);
     return tail == "00" || tail == "25" || tail == "50" || tail == "75";
+}
+
+int64_t strictDecimal(const std::string& text) {
+    if (text.empty()) return -1;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return -1;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+int strictDecimalInt(const std::string& text) {
+    const int64_t value = strictDecimal(text);
+    return value > std::numeric_limits<int>::max() ? -1 : static_cast<int>(value);
 }
 
 std::string formatFixed5(double value) {

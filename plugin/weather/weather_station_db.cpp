@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <fstream>
 
@@ -15,20 +14,6 @@ namespace {
 
 // More layers than any real report holds; repeated layer packets stop growing a list here.
 constexpr size_t kMaxLayers = 64;
-
-// -1 for anything but a plain run of digits, or beyond 64 bits.
-long long readDecimal(const std::string& field) {
-    if (field.empty()) return -1;
-    unsigned long long value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9') return -1;
-        unsigned digit = static_cast<unsigned>(c - '0');
-        if (value > (ULLONG_MAX - digit) / 10) return -1;
-        value = value * 10 + digit;
-    }
-    return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
-                                                              : static_cast<long long>(value);
-}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -79,11 +64,11 @@ template <typename Layer, typename Reader>
 bool appendLayers(const Packet& packet, size_t k, std::vector<Layer>& list, Reader read) {
     const std::vector<std::string>& p = packet.params;
     if (p.size() < 2) return false;
-    long long n = readDecimal(p[1]);
+    const int64_t n = strictDecimal(p[1]);
     if (n < 0) return false;
     // Compared by division so a huge count cannot wrap the product.
     if (static_cast<unsigned long long>(n) > (p.size() - 2) / k) return false;
-    for (long long i = 0; i < n && list.size() < kMaxLayers; ++i)
+    for (int64_t i = 0; i < n && list.size() < kMaxLayers; ++i)
         list.push_back(read(p, 2 + static_cast<size_t>(i) * k));
     return true;
 }
@@ -91,8 +76,7 @@ bool appendLayers(const Packet& packet, size_t k, std::vector<Layer>& list, Read
 } // namespace
 
 int parseWeatherInt(const std::string& field) {
-    long long v = readDecimal(field);
-    return v > INT_MAX ? -1 : static_cast<int>(v);
+    return strictDecimalInt(field);
 }
 
 float parseWeatherReal(const std::string& field) {

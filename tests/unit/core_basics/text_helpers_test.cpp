@@ -28,6 +28,29 @@ TEST(TextHelpers, ComFrequency) {
         EXPECT_EQ(isValidComFrequency(text), valid) << text;
 }
 
+TEST(TextHelpers, StrictDecimal) {
+    const std::pair<const char*, int64_t> cases[] = {
+        {"0", 0},
+        {"007", 7},
+        {"6809", 6809},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", -1},
+        {"18446744073709551616", -1},
+        {"", -1},
+        {"-1", -1},
+        {"+1", -1},
+        {" 1", -1},
+        {"1 ", -1},
+        {"1.5", -1},
+        {"12a", -1},
+    };
+    for (auto [text, value] : cases)
+        EXPECT_EQ(strictDecimal(text), value) << text;
+    EXPECT_EQ(strictDecimalInt("2147483647"), 2147483647);
+    EXPECT_EQ(strictDecimalInt("2147483648"), -1);
+    EXPECT_EQ(strictDecimalInt("x"), -1);
+}
+
 TEST(TextHelpers, FormatFixed5) {
     EXPECT_EQ(formatFixed5(47.5), "47.50000");
     EXPECT_EQ(formatFixed5(-0.000001), "-0.00000");
