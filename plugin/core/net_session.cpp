@@ -68,8 +68,7 @@ std::string makeModelText(const std::string& icao, const std::string& airline,
     return text + airline + livery;
 }
 
-NetSession::NetSession(const std::string& aliasFile)
-    : aliasFile_(aliasFile), clientKey_(defaultClientKey()) {
+NetSession::NetSession(const std::string& aliasFile) : aliasFile_(aliasFile) {
     loadModelAliases();
 }
 
@@ -156,7 +155,9 @@ void NetSession::answerServerIdentification(const Packet& packet) {
     const uint32_t number = static_cast<uint32_t>(strictDecimal(param(packet, 1)));
     handshakeSeed_ = static_cast<uint64_t>(number) + static_cast<uint64_t>(std::rand() & 0x7FFF) +
                      utcMilliseconds();
-    handshakeAnswer_ = handshakeAnswer(clientKey_, number);
+    std::string key = hooks_.clientKey ? trimWhitespace(hooks_.clientKey()) : std::string();
+    if (key.empty()) key = defaultClientKey();
+    handshakeAnswer_ = handshakeAnswer(key, number);
     Packet reply = makePacket(PT_CLIENT_ID, "SERVER");
     reply.params = {"3", std::to_string(handshakeAnswer_), kClientName, kClientVersion,
                     std::to_string(handshakeSeed_)};

@@ -1,5 +1,6 @@
 #include "plugin/core/pilot_client.h"
 #include "plugin/core/folders.h"
+#include "plugin/core/handshake.h"
 #include "plugin/core/ini_file.h"
 #include "plugin/core/log.h"
 #include "plugin/core/version.h"
@@ -70,6 +71,11 @@ void PilotClient::connectHooks() {
     net.isAutopilotOn = [this] { return isAutopilotOn(); };
     net.describeAutopilotModes = [this] { return describeAutopilotModes(); };
     net.p2pMode = [this] { return multiplayer_.p2pMode(); };
+    net.clientKey = [this] {
+        IniFile ini;
+        ini.read(configPath());
+        return ini.get(kClientKeySection, kClientKeyName);
+    };
     session_.setHooks(std::move(net));
 
     auto& mp = multiplayer_.hooks();

@@ -308,6 +308,23 @@ TEST_F(DispatchTest, KillEndsThePollInADisconnect) {
     EXPECT_EQ(client->stationList().size(), 0u);
 }
 
+TEST_F(DispatchTest, ClientKeyComesFromTheConfigurationAndIsNeverShown) {
+    const std::string key = "SOMEOTHERKEY00000000";
+    startClient("[NETWORK]\r\nCLIENTKEY=" + key + "\r\n");
+    koru::ServerSettings settings;
+    settings.clientKey = key;
+    startServer(settings);
+    login();
+    ASSERT_TRUE(xwemp::test::pollUntil([&] {
+        client->processPackets();
+        return client->session().isRegistered();
+    }));
+    for (const TextLine& line : client->debugLines())
+        EXPECT_EQ(line.text.find(key), std::string::npos) << line.text;
+    for (const std::string& line : server->receivedLines())
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
+}
+
 TEST_F(DispatchTest, SelcalAtMostOncePerTenSeconds) {
     startClient("[SOUND]\r\nPCSELCAL=1\r\n");
     connect();

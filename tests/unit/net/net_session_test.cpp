@@ -104,7 +104,7 @@ TEST_F(SessionTest, ServerRefusesAWrongClientKey) {
 
 TEST_F(SessionTest, ConfiguredClientKeyIsUsed) {
     settings.clientKey = "SOMEOTHERKEY00000000";
-    session.setClientKey("SOMEOTHERKEY00000000");
+    clientKey = " SOMEOTHERKEY00000000 ";
     loginAndRegister();
 }
 
