@@ -359,7 +359,9 @@ void NetSession::sendPosition(char mode, int squawk, float latitude, float longi
     sendPacket(packet, true);
 }
 
-void NetSession::sendPlaneInfo(const std::string& modelText) {
+void NetSession::sendPlaneInfo(const std::string& text) {
+    // The deferred send passes the pending text itself, which changes below.
+    const std::string modelText = text;
     if (!(connected_ && registered_)) {
         planeInfoPending_ = true;
         pendingPlaneInfo_ = modelText;
