@@ -32,11 +32,6 @@ int lenientInt(const std::string& text) {
     return static_cast<int>(negative ? -value : value);
 }
 
-const std::string& param(const Packet& packet, size_t index) {
-    static const std::string empty;
-    return index < packet.params.size() ? packet.params[index] : empty;
-}
-
 // A CR, LF or NUL inside a field would let the text start a second line.
 bool breaksLine(const std::string& text) {
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
@@ -152,7 +147,7 @@ void NetSession::login(const std::string& host, const std::string& port,
 }
 
 void NetSession::answerServerIdentification(const Packet& packet) {
-    const uint32_t number = static_cast<uint32_t>(strictDecimal(param(packet, 1)));
+    const uint32_t number = static_cast<uint32_t>(strictDecimal(packet.param(1)));
     handshakeSeed_ = static_cast<uint64_t>(number) + static_cast<uint64_t>(std::rand() & 0x7FFF) +
                      utcMilliseconds();
     std::string key = hooks_.clientKey ? trimWhitespace(hooks_.clientKey()) : std::string();
@@ -165,10 +160,10 @@ void NetSession::answerServerIdentification(const Packet& packet) {
 }
 
 void NetSession::verifyServer(const Packet& packet) {
-    serverValue_ = strictDecimalInt(param(packet, 2));
-    publicAddress_ = param(packet, 4);
+    serverValue_ = strictDecimalInt(packet.param(2));
+    publicAddress_ = packet.param(4);
     const int64_t proof = handshakeProof(vid_, handshakeSeed_, handshakeAnswer_);
-    if (proof == strictDecimal(param(packet, 1))) {
+    if (proof == strictDecimal(packet.param(1))) {
         registered_ = true;
         sendDeferredPackets();
         return;
@@ -207,7 +202,7 @@ Packet NetSession::receivePacket() {
             answerPing(packet);
             continue;
         case PT_QUERY: {
-            const std::string& query = param(packet, 0);
+            const std::string& query = packet.param(0);
             if (query == "INF") {
                 sendClientInfo(packet.source);
                 continue;
@@ -395,7 +390,7 @@ void NetSession::requestSurfaceFlags(const std::string& callsign) {
 
 void NetSession::answerPing(const Packet& ping) {
     Packet packet = makePacket(PT_PONG, ping.source);
-    packet.params = {param(ping, 0)};
+    packet.params = {ping.param(0)};
     sendPacket(packet, true);
 }
 

@@ -12,11 +12,6 @@ namespace xwemp {
 
 namespace {
 
-const std::string& param(const Packet& packet, size_t index) {
-    static const std::string empty;
-    return index < packet.params.size() ? packet.params[index] : empty;
-}
-
 float elapsedNow() {
     return XPLMGetElapsedTime();
 }
@@ -105,7 +100,7 @@ void PilotClient::onAtcRemovedPacket(const Packet& packet) {
 }
 
 void PilotClient::onTextMessagePacket(const Packet& packet) {
-    const std::string& received = param(packet, 0);
+    const std::string& received = packet.param(0);
     const std::string& from = packet.source;
     const std::string& to = packet.destination;
     std::string text = received;
@@ -160,7 +155,7 @@ void PilotClient::onTextMessagePacket(const Packet& packet) {
 }
 
 void PilotClient::onVoiceRoomPacket(const Packet& packet) {
-    const std::string& line = param(packet, 0);
+    const std::string& line = packet.param(0);
     int com = 0;
     if ((activeCom_ == 1 || coupling_) && com1StationName_ == packet.source)
         com = 1;
@@ -289,7 +284,7 @@ void PilotClient::alertSelcal(const std::string& callsign) {
 }
 
 void PilotClient::onErrorPacket(const Packet& packet) {
-    std::string text = "Error: " + param(packet, 0);
+    std::string text = "Error: " + packet.param(0);
     for (size_t i = 1; i < 3 && i < packet.params.size(); ++i)
         text += " " + packet.params[i];
     cduWindow_.print(kRed, text, true);

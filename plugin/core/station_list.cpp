@@ -10,11 +10,6 @@ namespace xwemp {
 
 namespace {
 
-const std::string& param(const Packet& packet, size_t index) {
-    static const std::string empty;
-    return index < packet.params.size() ? packet.params[index] : empty;
-}
-
 // Reads a leading decimal real like the C library does, in the "C" locale
 // whatever the process's locale; 0 when there is none.
 double lenientReal(const std::string& text) {
@@ -45,16 +40,16 @@ Station::Station(const Packet& packet) {
     if (packet.type == PT_ATC_POSITION) {
         callsign = packet.source;
         frequency = frequencyFromDestination(packet.destination);
-        facility = strictDecimalInt(param(packet, 0));
-        visualRange = strictDecimalInt(param(packet, 1));
-        rating = strictDecimalInt(param(packet, 2));
-        latitude = coordinate(param(packet, 3), 90);
-        longitude = coordinate(param(packet, 4), 180);
+        facility = strictDecimalInt(packet.param(0));
+        visualRange = strictDecimalInt(packet.param(1));
+        rating = strictDecimalInt(packet.param(2));
+        latitude = coordinate(packet.param(3), 90);
+        longitude = coordinate(packet.param(4), 180);
     } else if (packet.type == PT_ADD_ATC) {
         callsign = packet.source;
-        secondName = param(packet, 0);
-        firstName = param(packet, 1);
-        rating = strictDecimalInt(param(packet, 3));
+        secondName = packet.param(0);
+        firstName = packet.param(1);
+        rating = strictDecimalInt(packet.param(3));
     }
 }
 
