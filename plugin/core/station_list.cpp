@@ -3,24 +3,11 @@
 #include "plugin/core/text_helpers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace xwemp {
 
 namespace {
-
-// Reads a leading decimal real like the C library does, in the "C" locale
-// whatever the process's locale; 0 when there is none.
-double lenientReal(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    if (i < text.size() && text[i] == '+') ++i;
-    double value = 0;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0;
-}
 
 // A position that cannot be on the earth reads as 0, so no distance turns NaN.
 double coordinate(const std::string& text, double limit) {

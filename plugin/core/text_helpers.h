@@ -20,6 +20,13 @@ bool isValidComFrequency(const std::string& text);
 int64_t strictDecimal(const std::string& text);
 // The same, -1 also for a value beyond a signed 32-bit integer.
 int strictDecimalInt(const std::string& text);
+// The C library's lenient reading of a real number, like atof but in the "C"
+// locale whatever the process's: leading blanks, a sign, digits with an
+// optional fraction and exponent. Starts at pos and moves it past the number;
+// false, with pos unmoved, when no number begins there.
+bool scanLenientReal(const std::string& text, size_t& pos, double& value);
+// The same from the start of text; 0 when no number begins there.
+double lenientReal(const std::string& text);
 // "%.5f" in the C locale.
 std::string formatFixed5(double value);
 

@@ -4,7 +4,6 @@
 #include "plugin/core/text_helpers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 
@@ -14,45 +13,6 @@ namespace {
 
 // More layers than any real report holds; repeated layer packets stop growing a list here.
 constexpr size_t kMaxLayers = 64;
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// Reads a number the way atof does, from pos on, in the C locale; pos moves past it.
-// False when no number begins there.
-bool scanReal(const std::string& text, size_t& pos, double& out) {
-    size_t i = pos;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    size_t start = i;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9')
-                ++j;
-            i = j;
-        }
-    }
-    double value = 0;
-    auto res = std::from_chars(text.data() + start, text.data() + i, value);
-    if (res.ec != std::errc()) value = 0;
-    out = negative ? -value : value;
-    pos = i;
-    return true;
-}
 
 // Numbers a float cannot hold read as 0, so nothing downstream meets inf or NaN.
 float toFiniteFloat(double v) {
@@ -82,7 +42,7 @@ int parseWeatherInt(const std::string& field) {
 float parseWeatherReal(const std::string& field) {
     size_t pos = 0;
     double v = 0;
-    return scanReal(field, pos, v) ? toFiniteFloat(v) : 0.0f;
+    return scanLenientReal(field, pos, v) ? toFiniteFloat(v) : 0.0f;
 }
 
 WeatherStationDB::WeatherStationDB(AirportLocator locator) : locator_(std::move(locator)) {}
@@ -99,8 +59,8 @@ void WeatherStationDB::loadIcaoTable(const std::string& path) {
         if (rest.empty()) continue;
         double lat = 0, lon = 0, elevFeet = 0;
         size_t pos = 0;
-        if (!scanReal(rest, pos, lat) || !scanReal(rest, pos, lon) ||
-            !scanReal(rest, pos, elevFeet))
+        if (!scanLenientReal(rest, pos, lat) || !scanLenientReal(rest, pos, lon) ||
+            !scanLenientReal(rest, pos, elevFeet))
             continue;
         IcaoPosition p;
         p.latitude = toFiniteFloat(lat);
