@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace xwemp {
@@ -61,6 +62,10 @@ bool IniFile::write(const std::string& path) const {
     FILE* f = std::fopen(temp.c_str(), "wb");
     if (!f) return false;
     bool ok = true;
+    // The new file takes the old one's access rights: a file the user made
+    // private must not become readable by others through a rewrite.
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0 && fchmod(fileno(f), old.st_mode & 07777) != 0) ok = false;
     for (const auto& line : lines_)
         if (!line.empty() && std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
     if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;

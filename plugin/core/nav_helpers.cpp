@@ -50,7 +50,8 @@ double initialCourseDeg(double lat1, double lon1, double lat2, double lon2) {
 }
 
 std::string formatDegreesDms(float degrees) {
-    if (!std::isfinite(degrees)) return "0.0.0";
+    // Beyond the int range the truncation below would be undefined.
+    if (!std::isfinite(degrees) || std::fabs(degrees) >= 2147483648.0f) return "0.0.0";
     const int d = static_cast<int>(degrees);
     float m = (degrees - static_cast<float>(d)) * 60.0f;
     if (m < 0) m = -m;

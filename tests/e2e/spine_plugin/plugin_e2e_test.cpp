@@ -26,7 +26,7 @@ class PluginE2e : public ::testing::TestWithParam<const char*> {
                (host::xplaneDir() + "X-Plane-x86_64").c_str(), 1);
         std::ofstream(host::resourceDir() + "X-Wemp.conf")
             << "[ACCOUNT]\r\nCALLSIGN=TEST1\r\n[PREFERENCES]\r\nMULTIPLAYER=0\r\n";
-        ASSERT_TRUE(plugin_.load(XWEMP_BINARY_DIR "/plugin/entry/X-Wemp-64.xpl"))
+        ASSERT_TRUE(plugin_.load(std::string(XWEMP_BINARY_DIR "/plugin/entry/") + GetParam()))
             << plugin_.error();
         ASSERT_TRUE(host::startPlugin());
         ASSERT_TRUE(host::enablePlugin());
@@ -139,8 +139,11 @@ TEST_P(PluginE2e, MessagesBySender) {
     EXPECT_FALSE(host::menuItems(kMenu)[2].enabled);
     EXPECT_TRUE(host::menuItems(kMenu)[1].enabled);
 
+    host::sendMessageToPlugin(XPLM_PLUGIN_XPLANE, 0x1000005);
+    EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 2);
+
     host::sendMessageToPlugin(other, 0x1000099); // unknown: ignored
-    EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 1);
+    EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 2);
 }
 
 TEST_P(PluginE2e, StopsCleanly) {

@@ -22,8 +22,15 @@ TEST(NavHelpers, DistanceAndCourse) {
 
 TEST(NavHelpers, DegreesMinutesSeconds) {
     const std::pair<float, const char*> cases[] = {
-        {-12.5f, "-12.30.0"}, {0.75f, "0.45.0"}, {-0.25f, "0.15.0"},
-        {47.0f, "47.0.0"},    {1.25f, "1.15.0"},
+        {-12.5f, "-12.30.0"},
+        {0.75f, "0.45.0"},
+        {-0.25f, "0.15.0"},
+        {47.0f, "47.0.0"},
+        {1.25f, "1.15.0"},
+        // A value no angle can have (a broken dataref) must not overflow the int conversion.
+        {NAN, "0.0.0"},
+        {1e30f, "0.0.0"},
+        {-3e9f, "0.0.0"},
     };
     for (auto [deg, text] : cases)
         EXPECT_EQ(formatDegreesDms(deg), text) << deg;

@@ -126,9 +126,15 @@ TEST_F(IniFileTest, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(std::filesystem::exists(path("busy.tmp")));
 
     writeFile("kept.ini", "[A]\r\nB=old\r\n");
+    // The replacement keeps the access rights the user gave the file (a mode
+    // no umask gives a new file).
+    namespace fs = std::filesystem;
+    const fs::perms mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    fs::permissions(path("kept.ini"), mode);
     ASSERT_TRUE(ini.write(path("kept.ini")));
     EXPECT_EQ(readFile("kept.ini"), "[A]\r\nB=C\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path("kept.ini.tmp")));
+    EXPECT_FALSE(fs::exists(path("kept.ini.tmp")));
+    EXPECT_EQ(fs::status(path("kept.ini")).permissions(), mode);
 }
 
 } // namespace
