@@ -309,8 +309,14 @@ void PilotClient::fileFlightPlan() {
     panelStatusFlags |= 0x08;
     // Before registration the send gate would drop "$FP": keep it prefiled.
     if (session_.isSessionConnected() && session_.isRegistered()) {
-        session_.sendFlightPlan(flightPlan_);
-        cduWindow_.print(kYellow, "Flightplan sent", true);
+        if (session_.sendFlightPlan(flightPlan_))
+            cduWindow_.print(kYellow, "Flightplan sent", true);
+        else if (session_.isSessionConnected())
+            // The gate refuses a line of 400 characters or more.
+            cduWindow_.print(
+                kRed, "Flightplan not sent: route and remarks are too long for one network line",
+                true);
+        // A dead link was reported by the gate; the disconnect prefiles the plan.
     } else {
         flightPlanPrefiled_ = true;
         cduWindow_.print(kYellow, "Flightplan prefiled", true);
