@@ -6,6 +6,10 @@
 
 namespace xwemp {
 
+// "X-Wemp.conf" may name the client key: [NETWORK] CLIENTKEY.
+constexpr const char* kClientKeySection = "NETWORK";
+constexpr const char* kClientKeyName = "CLIENTKEY";
+
 // The client key used when the configuration names none.
 const std::string& defaultClientKey();
 

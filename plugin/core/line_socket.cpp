@@ -2,20 +2,11 @@
 
 #include <asio.hpp>
 
+#include "plugin/core/text_helpers.h"
+
 namespace xwemp {
 
 namespace {
-
-// Only a plain run of decimal digits counts; -1 otherwise.
-long parsePort(const std::string& text) {
-    if (text.empty() || text.size() > 5) return -1;
-    long value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
 
 // Stop pulling bytes once this much waits; the rest stays in the kernel.
 constexpr size_t kBufferLimit = 64 * 1024;
@@ -35,7 +26,7 @@ LineSocket::~LineSocket() {
 
 bool LineSocket::open(const std::string& host, const std::string& port) {
     readError_ = false;
-    const long number = parsePort(port);
+    const int64_t number = strictDecimal(port);
     if (number < 1 || number > 65535) return false;
     close();
     host_ = host;
@@ -71,7 +62,8 @@ void LineSocket::close() {
 }
 
 bool LineSocket::isConnected() const {
-    return open_ && !atEnd_;
+    // Lines that arrived before the peer closed are still handed out.
+    return open_ && (!atEnd_ || buffer_.hasCompleteLine());
 }
 
 void LineSocket::fail(const std::string& message, bool readError) {

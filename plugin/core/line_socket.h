@@ -22,7 +22,8 @@ class LineSocket {
     // when the port is not a number from 1 to 65535.
     bool open(const std::string& host, const std::string& port);
     void close();
-    // Open and the peer has not closed the stream.
+    // Open, and the peer has not closed the stream or complete lines it sent
+    // before closing still wait.
     bool isConnected() const;
     // The next complete line without its line end, or "" when none is complete.
     std::string readLine();

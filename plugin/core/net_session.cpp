@@ -17,19 +17,6 @@ namespace {
 const char* const kClientName = "X-Wemp/win";
 const char* const kClientVersion = "0.3.2";
 
-// A plain run of decimal digits; -1 for anything else or on overflow.
-int64_t strictDecimal(const std::string& text) {
-    if (text.empty()) return -1;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        const int digit = c - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return -1;
-        value = value * 10 + digit;
-    }
-    return value;
-}
-
 // Like atoi, but 0 where atoi would overflow.
 int lenientInt(const std::string& text) {
     size_t i = 0;
@@ -43,11 +30,6 @@ int lenientInt(const std::string& text) {
         if (value > std::numeric_limits<int>::max()) return 0;
     }
     return static_cast<int>(negative ? -value : value);
-}
-
-const std::string& param(const Packet& packet, size_t index) {
-    static const std::string empty;
-    return index < packet.params.size() ? packet.params[index] : empty;
 }
 
 // A CR, LF or NUL inside a field would let the text start a second line.
@@ -81,8 +63,7 @@ std::string makeModelText(const std::string& icao, const std::string& airline,
     return text + airline + livery;
 }
 
-NetSession::NetSession(const std::string& aliasFile)
-    : aliasFile_(aliasFile), clientKey_(defaultClientKey()) {
+NetSession::NetSession(const std::string& aliasFile) : aliasFile_(aliasFile) {
     loadModelAliases();
 }
 
@@ -166,10 +147,12 @@ void NetSession::login(const std::string& host, const std::string& port,
 }
 
 void NetSession::answerServerIdentification(const Packet& packet) {
-    const uint32_t number = static_cast<uint32_t>(strictDecimal(param(packet, 1)));
+    const uint32_t number = static_cast<uint32_t>(strictDecimal(packet.param(1)));
     handshakeSeed_ = static_cast<uint64_t>(number) + static_cast<uint64_t>(std::rand() & 0x7FFF) +
                      utcMilliseconds();
-    handshakeAnswer_ = handshakeAnswer(clientKey_, number);
+    std::string key = hooks_.clientKey ? trimWhitespace(hooks_.clientKey()) : std::string();
+    if (key.empty()) key = defaultClientKey();
+    handshakeAnswer_ = handshakeAnswer(key, number);
     Packet reply = makePacket(PT_CLIENT_ID, "SERVER");
     reply.params = {"3", std::to_string(handshakeAnswer_), kClientName, kClientVersion,
                     std::to_string(handshakeSeed_)};
@@ -177,11 +160,10 @@ void NetSession::answerServerIdentification(const Packet& packet) {
 }
 
 void NetSession::verifyServer(const Packet& packet) {
-    const int64_t value = strictDecimal(param(packet, 2));
-    serverValue_ = value > std::numeric_limits<int32_t>::max() ? -1 : static_cast<int32_t>(value);
-    publicAddress_ = param(packet, 4);
+    serverValue_ = strictDecimalInt(packet.param(2));
+    publicAddress_ = packet.param(4);
     const int64_t proof = handshakeProof(vid_, handshakeSeed_, handshakeAnswer_);
-    if (proof == strictDecimal(param(packet, 1))) {
+    if (proof == strictDecimal(packet.param(1))) {
         registered_ = true;
         sendDeferredPackets();
         return;
@@ -220,7 +202,7 @@ Packet NetSession::receivePacket() {
             answerPing(packet);
             continue;
         case PT_QUERY: {
-            const std::string& query = param(packet, 0);
+            const std::string& query = packet.param(0);
             if (query == "INF") {
                 sendClientInfo(packet.source);
                 continue;
@@ -372,7 +354,9 @@ void NetSession::sendPosition(char mode, int squawk, float latitude, float longi
     sendPacket(packet, true);
 }
 
-void NetSession::sendPlaneInfo(const std::string& modelText) {
+void NetSession::sendPlaneInfo(const std::string& text) {
+    // The deferred send passes the pending text itself, which changes below.
+    const std::string modelText = text;
     if (!(connected_ && registered_)) {
         planeInfoPending_ = true;
         pendingPlaneInfo_ = modelText;
@@ -406,7 +390,7 @@ void NetSession::requestSurfaceFlags(const std::string& callsign) {
 
 void NetSession::answerPing(const Packet& ping) {
     Packet packet = makePacket(PT_PONG, ping.source);
-    packet.params = {param(ping, 0)};
+    packet.params = {ping.param(0)};
     sendPacket(packet, true);
 }
 

@@ -27,6 +27,9 @@ struct NetSessionHooks {
     std::function<bool()> isAutopilotOn;
     std::function<std::string()> describeAutopilotModes;
     std::function<int()> p2pMode;
+    // The client key the configuration names, read when the server asks for
+    // it; empty (or no hook) for the built-in key. Never printed.
+    std::function<std::string()> clientKey;
 };
 
 class NetSession : public LineSocket {
@@ -39,7 +42,6 @@ class NetSession : public LineSocket {
     explicit NetSession(const std::string& aliasFile = "");
 
     void setHooks(NetSessionHooks hooks) { hooks_ = std::move(hooks); }
-    void setClientKey(const std::string& key) { clientKey_ = key; }
     void setRevisionText(const std::string& revision) { revision_ = revision; }
 
     // Empties the alias map and reads it again (from the last file given).
@@ -107,7 +109,6 @@ class NetSession : public LineSocket {
 
     NetSessionHooks hooks_;
     std::string aliasFile_;
-    std::string clientKey_;
     std::string revision_ = "523";
 
     bool connected_ = false;

@@ -47,6 +47,11 @@ bool Packet::parse(const std::string& text) {
     return true;
 }
 
+const std::string& Packet::param(size_t index) const {
+    static const std::string empty;
+    return index < params.size() ? params[index] : empty;
+}
+
 std::string Packet::serialize(bool escapeColons) const {
     if (type < 1 || type >= kPacketTypeCount) return "";
     std::string out = packetTokens[type];

@@ -62,6 +62,8 @@ class Packet {
     bool parse(const std::string& line);
     // The line to send without its line end; "" for a type outside 1 to 37.
     std::string serialize(bool escapeColons) const;
+    // Parameter index, or an empty text when the packet has fewer.
+    const std::string& param(size_t index) const;
 
     std::string line;
     std::string source;

@@ -1,5 +1,6 @@
 #include "plugin/core/pilot_client.h"
 #include "plugin/core/folders.h"
+#include "plugin/core/handshake.h"
 #include "plugin/core/ini_file.h"
 #include "plugin/core/log.h"
 #include "plugin/core/version.h"
@@ -70,6 +71,11 @@ void PilotClient::connectHooks() {
     net.isAutopilotOn = [this] { return isAutopilotOn(); };
     net.describeAutopilotModes = [this] { return describeAutopilotModes(); };
     net.p2pMode = [this] { return multiplayer_.p2pMode(); };
+    net.clientKey = [this] {
+        IniFile ini;
+        ini.read(configPath());
+        return ini.get(kClientKeySection, kClientKeyName);
+    };
     session_.setHooks(std::move(net));
 
     auto& mp = multiplayer_.hooks();
@@ -308,8 +314,14 @@ void PilotClient::fileFlightPlan() {
     panelStatusFlags |= 0x08;
     // Before registration the send gate would drop "$FP": keep it prefiled.
     if (session_.isSessionConnected() && session_.isRegistered()) {
-        session_.sendFlightPlan(flightPlan_);
-        cduWindow_.print(kYellow, "Flightplan sent", true);
+        if (session_.sendFlightPlan(flightPlan_))
+            cduWindow_.print(kYellow, "Flightplan sent", true);
+        else if (session_.isSessionConnected())
+            // The gate refuses a line of 400 characters or more.
+            cduWindow_.print(
+                kRed, "Flightplan not sent: route and remarks are too long for one network line",
+                true);
+        // A dead link was reported by the gate; the disconnect prefiles the plan.
     } else {
         flightPlanPrefiled_ = true;
         cduWindow_.print(kYellow, "Flightplan prefiled", true);

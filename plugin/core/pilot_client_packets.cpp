@@ -12,11 +12,6 @@ namespace xwemp {
 
 namespace {
 
-const std::string& param(const Packet& packet, size_t index) {
-    static const std::string empty;
-    return index < packet.params.size() ? packet.params[index] : empty;
-}
-
 float elapsedNow() {
     return XPLMGetElapsedTime();
 }
@@ -105,7 +100,7 @@ void PilotClient::onAtcRemovedPacket(const Packet& packet) {
 }
 
 void PilotClient::onTextMessagePacket(const Packet& packet) {
-    const std::string& received = param(packet, 0);
+    const std::string& received = packet.param(0);
     const std::string& from = packet.source;
     const std::string& to = packet.destination;
     std::string text = received;
@@ -160,7 +155,7 @@ void PilotClient::onTextMessagePacket(const Packet& packet) {
 }
 
 void PilotClient::onVoiceRoomPacket(const Packet& packet) {
-    const std::string& line = param(packet, 0);
+    const std::string& line = packet.param(0);
     int com = 0;
     if ((activeCom_ == 1 || coupling_) && com1StationName_ == packet.source)
         com = 1;
@@ -215,23 +210,26 @@ void PilotClient::onFlightPlanChangedPacket(const Packet& packet) {
     struct Field {
         std::string FlightPlan::*member;
         const char* name;
+        size_t param; // the packet parameter it comes from
     };
     static const Field fields[] = {
-        {&FlightPlan::speed, "cruise speed"},
-        {&FlightPlan::level, "cruise altitude"},
-        {&FlightPlan::actDepTime, "dep. time"},
-        {&FlightPlan::depIcao, "dep. airport"},
-        {&FlightPlan::depTime, "est. dep. time"},
-        {&FlightPlan::destIcao, "destination"},
-        {&FlightPlan::eetHours, "hours enroute"},
-        {&FlightPlan::eetMinutes, "minutes enroute"},
-        {&FlightPlan::altIcao, "alternate"},
-        {&FlightPlan::other, "remarks"},
-        {&FlightPlan::route, "route"},
-        {&FlightPlan::levelType, "Alttype"},
+        {&FlightPlan::speed, "cruise speed", 0},
+        {&FlightPlan::level, "cruise altitude", 4},
+        {&FlightPlan::actDepTime, "dep. time", 3},
+        {&FlightPlan::depIcao, "dep. airport", 1},
+        {&FlightPlan::depTime, "est. dep. time", 2},
+        {&FlightPlan::destIcao, "destination", 5},
+        {&FlightPlan::eetHours, "hours enroute", 6},
+        {&FlightPlan::eetMinutes, "minutes enroute", 7},
+        {&FlightPlan::altIcao, "alternate", 8},
+        {&FlightPlan::other, "remarks", 9},
+        {&FlightPlan::route, "route", 10},
+        {&FlightPlan::levelType, "Alttype", 4},
     };
     std::string changes;
     for (const Field& f : fields) {
+        // A cut-off packet must not blank the fields it does not carry.
+        if (f.param >= packet.params.size()) continue;
         if (flightPlan_.*f.member == changed.*f.member) continue;
         flightPlan_.*f.member = changed.*f.member;
         if (!changes.empty()) changes += ", ";
@@ -286,7 +284,7 @@ void PilotClient::alertSelcal(const std::string& callsign) {
 }
 
 void PilotClient::onErrorPacket(const Packet& packet) {
-    std::string text = "Error: " + param(packet, 0);
+    std::string text = "Error: " + packet.param(0);
     for (size_t i = 1; i < 3 && i < packet.params.size(); ++i)
         text += " " + packet.params[i];
     cduWindow_.print(kRed, text, true);

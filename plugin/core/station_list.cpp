@@ -1,44 +1,13 @@
 #include "plugin/core/station_list.h"
 #include "plugin/core/nav_helpers.h"
+#include "plugin/core/text_helpers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 namespace xwemp {
 
 namespace {
-
-const std::string& param(const Packet& packet, size_t index) {
-    static const std::string empty;
-    return index < packet.params.size() ? packet.params[index] : empty;
-}
-
-// A plain run of decimal digits that fits an int; -1 for anything else.
-int strictInt(const std::string& text) {
-    if (text.empty()) return -1;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return -1;
-        value = value * 10 + (c - '0');
-        if (value > std::numeric_limits<int>::max()) return -1;
-    }
-    return int(value);
-}
-
-// Reads a leading decimal real like the C library does, in the "C" locale
-// whatever the process's locale; 0 when there is none.
-double lenientReal(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    if (i < text.size() && text[i] == '+') ++i;
-    double value = 0;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0;
-}
 
 // A position that cannot be on the earth reads as 0, so no distance turns NaN.
 double coordinate(const std::string& text, double limit) {
@@ -58,16 +27,16 @@ Station::Station(const Packet& packet) {
     if (packet.type == PT_ATC_POSITION) {
         callsign = packet.source;
         frequency = frequencyFromDestination(packet.destination);
-        facility = strictInt(param(packet, 0));
-        visualRange = strictInt(param(packet, 1));
-        rating = strictInt(param(packet, 2));
-        latitude = coordinate(param(packet, 3), 90);
-        longitude = coordinate(param(packet, 4), 180);
+        facility = strictDecimalInt(packet.param(0));
+        visualRange = strictDecimalInt(packet.param(1));
+        rating = strictDecimalInt(packet.param(2));
+        latitude = coordinate(packet.param(3), 90);
+        longitude = coordinate(packet.param(4), 180);
     } else if (packet.type == PT_ADD_ATC) {
         callsign = packet.source;
-        secondName = param(packet, 0);
-        firstName = param(packet, 1);
-        rating = strictInt(param(packet, 3));
+        secondName = packet.param(0);
+        firstName = packet.param(1);
+        rating = strictDecimalInt(packet.param(3));
     }
 }
 

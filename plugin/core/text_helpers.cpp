@@ -1,8 +1,10 @@
 #include "plugin/core/text_helpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace xwemp {
 
@@ -45,6 +47,68 @@ bool isValidComFrequency(const std::string& text) {
     if (text.size() != 7 || text[3] != '.') return false;
     const std::string tail = text.substr(5);
     return tail == "00" || tail == "25" || tail == "50" || tail == "75";
+}
+
+int64_t strictDecimal(const std::string& text) {
+    if (text.empty()) return -1;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        const int digit = c - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return -1;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+int strictDecimalInt(const std::string& text) {
+    const int64_t value = strictDecimal(text);
+    return value > std::numeric_limits<int>::max() ? -1 : static_cast<int>(value);
+}
+
+namespace {
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+} // namespace
+
+bool scanLenientReal(const std::string& text, size_t& pos, double& out) {
+    size_t i = pos;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    size_t start = i;
+    size_t digits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9')
+                ++j;
+            i = j;
+        }
+    }
+    double value = 0;
+    const auto res = std::from_chars(text.data() + start, text.data() + i, value);
+    if (res.ec != std::errc()) value = 0;
+    out = negative ? -value : value;
+    pos = i;
+    return true;
+}
+
+double lenientReal(const std::string& text) {
+    size_t pos = 0;
+    double value = 0;
+    return scanLenientReal(text, pos, value) ? value : 0;
 }
 
 std::string formatFixed5(double value) {

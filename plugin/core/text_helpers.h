@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared by the whole plug-in. Every function returns a new
 // text and leaves its argument alone.
+#include <cstdint>
 #include <string>
 
 namespace xwemp {
@@ -13,6 +14,19 @@ std::string colonsToBlanks(const std::string& text);
 std::string removeChar(const std::string& text, char c);
 // "122.800": 7 characters, '.' at index 3, ending in 00, 25, 50 or 75.
 bool isValidComFrequency(const std::string& text);
+// The strict reader of numbers in protocol fields and files: a plain run of
+// the digits 0-9, no sign and no blank. -1 for anything else, and for a value
+// beyond a signed 64-bit integer.
+int64_t strictDecimal(const std::string& text);
+// The same, -1 also for a value beyond a signed 32-bit integer.
+int strictDecimalInt(const std::string& text);
+// The C library's lenient reading of a real number, like atof but in the "C"
+// locale whatever the process's: leading blanks, a sign, digits with an
+// optional fraction and exponent. Starts at pos and moves it past the number;
+// false, with pos unmoved, when no number begins there.
+bool scanLenientReal(const std::string& text, size_t& pos, double& value);
+// The same from the start of text; 0 when no number begins there.
+double lenientReal(const std::string& text);
 // "%.5f" in the C locale.
 std::string formatFixed5(double value);
 

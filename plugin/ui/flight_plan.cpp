@@ -1,9 +1,7 @@
 #include "plugin/ui/flight_plan.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <iterator>
-#include <limits>
 
 #include "plugin/core/ini_file.h"
 #include "plugin/core/packet.h"
@@ -17,17 +15,8 @@ void padFront(std::string& text, size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), '0');
 }
 
-// Digits only, no sign or blank, and the value fits a signed 64-bit integer.
 bool isDecimalNumber(const std::string& text) {
-    if (text.empty()) return false;
-    int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        const int digit = c - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10) return false;
-        value = value * 10 + digit;
-    }
-    return true;
+    return strictDecimal(text) >= 0;
 }
 
 bool isPositiveNumber(const std::string& text) {

@@ -4,8 +4,6 @@
 #include "plugin/core/text_helpers.h"
 
 #include <algorithm>
-#include <charconv>
-#include <climits>
 #include <cmath>
 #include <fstream>
 
@@ -15,59 +13,6 @@ namespace {
 
 // More layers than any real report holds; repeated layer packets stop growing a list here.
 constexpr size_t kMaxLayers = 64;
-
-// -1 for anything but a plain run of digits, or beyond 64 bits.
-long long readDecimal(const std::string& field) {
-    if (field.empty()) return -1;
-    unsigned long long value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9') return -1;
-        unsigned digit = static_cast<unsigned>(c - '0');
-        if (value > (ULLONG_MAX - digit) / 10) return -1;
-        value = value * 10 + digit;
-    }
-    return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX
-                                                              : static_cast<long long>(value);
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-// Reads a number the way atof does, from pos on, in the C locale; pos moves past it.
-// False when no number begins there.
-bool scanReal(const std::string& text, size_t& pos, double& out) {
-    size_t i = pos;
-    while (i < text.size() && isBlank(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    size_t start = i;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i, ++digits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        if (j < text.size() && text[j] >= '0' && text[j] <= '9') {
-            while (j < text.size() && text[j] >= '0' && text[j] <= '9')
-                ++j;
-            i = j;
-        }
-    }
-    double value = 0;
-    auto res = std::from_chars(text.data() + start, text.data() + i, value);
-    if (res.ec != std::errc()) value = 0;
-    out = negative ? -value : value;
-    pos = i;
-    return true;
-}
 
 // Numbers a float cannot hold read as 0, so nothing downstream meets inf or NaN.
 float toFiniteFloat(double v) {
@@ -79,11 +24,11 @@ template <typename Layer, typename Reader>
 bool appendLayers(const Packet& packet, size_t k, std::vector<Layer>& list, Reader read) {
     const std::vector<std::string>& p = packet.params;
     if (p.size() < 2) return false;
-    long long n = readDecimal(p[1]);
+    const int64_t n = strictDecimal(p[1]);
     if (n < 0) return false;
     // Compared by division so a huge count cannot wrap the product.
     if (static_cast<unsigned long long>(n) > (p.size() - 2) / k) return false;
-    for (long long i = 0; i < n && list.size() < kMaxLayers; ++i)
+    for (int64_t i = 0; i < n && list.size() < kMaxLayers; ++i)
         list.push_back(read(p, 2 + static_cast<size_t>(i) * k));
     return true;
 }
@@ -91,14 +36,13 @@ bool appendLayers(const Packet& packet, size_t k, std::vector<Layer>& list, Read
 } // namespace
 
 int parseWeatherInt(const std::string& field) {
-    long long v = readDecimal(field);
-    return v > INT_MAX ? -1 : static_cast<int>(v);
+    return strictDecimalInt(field);
 }
 
 float parseWeatherReal(const std::string& field) {
     size_t pos = 0;
     double v = 0;
-    return scanReal(field, pos, v) ? toFiniteFloat(v) : 0.0f;
+    return scanLenientReal(field, pos, v) ? toFiniteFloat(v) : 0.0f;
 }
 
 WeatherStationDB::WeatherStationDB(AirportLocator locator) : locator_(std::move(locator)) {}
@@ -115,8 +59,8 @@ void WeatherStationDB::loadIcaoTable(const std::string& path) {
         if (rest.empty()) continue;
         double lat = 0, lon = 0, elevFeet = 0;
         size_t pos = 0;
-        if (!scanReal(rest, pos, lat) || !scanReal(rest, pos, lon) ||
-            !scanReal(rest, pos, elevFeet))
+        if (!scanLenientReal(rest, pos, lat) || !scanLenientReal(rest, pos, lon) ||
+            !scanLenientReal(rest, pos, elevFeet))
             continue;
         IcaoPosition p;
         p.latitude = toFiniteFloat(lat);

@@ -222,6 +222,20 @@ TEST_F(DispatchTest, FlightPlanChangesRefileOnlyWhenSomethingChanged) {
     ASSERT_EQ(out.printed.size(), 1u);
     EXPECT_EQ(out.printed[0].text, "Flightplan changed by EDDF_CTR: cruise altitude, Alttype");
     EXPECT_EQ(plan.levelType, "VFR");
+
+    // A cut-off packet changes only the fields it carries.
+    sentLines();
+    out = deliver({"$CFEDDF_CTR:ABC123:N480:EDDF"});
+    ASSERT_EQ(out.printed.size(), 1u);
+    EXPECT_EQ(out.printed[0].text, "Flightplan changed by EDDF_CTR: cruise speed");
+    EXPECT_EQ(plan.speed, "480");
+    EXPECT_EQ(plan.destIcao, "EGLL");
+    EXPECT_EQ(plan.route, "DCT LAM");
+    EXPECT_EQ(plan.depTime, "1200");
+    EXPECT_EQ(plan.levelType, "VFR");
+    out = deliver({"$CFEDDF_CTR:ABC123"});
+    EXPECT_TRUE(out.printed.empty());
+    EXPECT_EQ(sentLines().size(), 1u) << "one re-filing, for the speed";
 }
 
 TEST_F(DispatchTest, QueriesErrorsStationsAndOwnPackets) {
@@ -292,6 +306,23 @@ TEST_F(DispatchTest, KillEndsThePollInADisconnect) {
     EXPECT_EQ(lines[1].color, kRed);
     EXPECT_FALSE(client->packetPollTimer().isOn());
     EXPECT_EQ(client->stationList().size(), 0u);
+}
+
+TEST_F(DispatchTest, ClientKeyComesFromTheConfigurationAndIsNeverShown) {
+    const std::string key = "SOMEOTHERKEY00000000";
+    startClient("[NETWORK]\r\nCLIENTKEY=" + key + "\r\n");
+    koru::ServerSettings settings;
+    settings.clientKey = key;
+    startServer(settings);
+    login();
+    ASSERT_TRUE(xwemp::test::pollUntil([&] {
+        client->processPackets();
+        return client->session().isRegistered();
+    }));
+    for (const TextLine& line : client->debugLines())
+        EXPECT_EQ(line.text.find(key), std::string::npos) << line.text;
+    for (const std::string& line : server->receivedLines())
+        EXPECT_EQ(line.find(key), std::string::npos) << line;
 }
 
 TEST_F(DispatchTest, SelcalAtMostOncePerTenSeconds) {

@@ -202,6 +202,16 @@ TEST_F(DispatchTest, FileFlightPlanAndPlaneInfo) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].rfind("$FPABC123:SERVER:", 0), 0u);
     EXPECT_EQ(sent[1], "-PDABC123:SERVER:B73 ABC");
+
+    // A valid plan whose line would be too long for the network is not sent,
+    // and the pilot is told so.
+    client->flightPlan().route = std::string(384, 'R');
+    client->flightPlan().other = std::string(100, 'O');
+    client->fileFlightPlan();
+    EXPECT_EQ(client->debugLines().front().text,
+              "Flightplan not sent: route and remarks are too long for one network line");
+    EXPECT_EQ(client->debugLines().front().color, kRed);
+    EXPECT_TRUE(sentLines().empty());
 }
 
 TEST_F(DispatchTest, IdentAndStandby) {

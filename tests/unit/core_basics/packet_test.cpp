@@ -35,6 +35,8 @@ TEST(Packet, ParsesFieldsAsTheyStand) {
         EXPECT_EQ(p.source, c.source);
         EXPECT_EQ(p.destination, c.destination);
         EXPECT_EQ(p.params, c.params);
+        if (!c.params.empty()) EXPECT_EQ(p.param(0), c.params[0]);
+        EXPECT_EQ(p.param(c.params.size()), ""); // never beyond the packet
     }
 }
 

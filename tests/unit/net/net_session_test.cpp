@@ -104,7 +104,7 @@ TEST_F(SessionTest, ServerRefusesAWrongClientKey) {
 
 TEST_F(SessionTest, ConfiguredClientKeyIsUsed) {
     settings.clientKey = "SOMEOTHERKEY00000000";
-    session.setClientKey("SOMEOTHERKEY00000000");
+    clientKey = " SOMEOTHERKEY00000000 ";
     loginAndRegister();
 }
 
@@ -175,6 +175,16 @@ TEST_F(SessionTest, KillClosesAtOnceAndIsStillHandedOut) {
     EXPECT_FALSE(session.isSessionConnected());
     EXPECT_FALSE(session.isRegistered());
     EXPECT_FALSE(session.isConnected());
+}
+
+TEST_F(SessionTest, LinesSentJustBeforeTheServerClosesAreAllHandedOut) {
+    loginAndRegister();
+    server->sendToAll("$ERSERVER:ABC123:006:ABC123:Duplicate callsign");
+    server->sendToAll("$!!SERVER:ABC123:duplicate");
+    server->disconnectAll();
+    ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
+    EXPECT_THAT(tokens(returned), ElementsAre("$ERSERVER:ABC123:006:ABC123:Duplicate callsign",
+                                              "$!!SERVER:ABC123:duplicate"));
 }
 
 TEST_F(SessionTest, ErrorPacketKeepsALiveConnection) {

@@ -145,6 +145,14 @@ TEST_F(SessionTest, PlaneInfoMappingAndCut) {
                             "-PDABC123:SERVER:B738DEF", "-PDABC123:SERVER:C17 DLHX"));
 }
 
+TEST_F(SessionTest, DeferredPlaneInfoFallsBackToTheTextAsGiven) {
+    session.loadModelAliases(writeFile("alias-deferred.txt", "\"DEF\" \"LONGONE\"\n"));
+    session.sendPlaneInfo("B738DEF"); // waits for registration
+    loginAndRegister();
+    EXPECT_THAT(linesStartingWith("-PD"), ElementsAre("-PDABC123:SERVER:B738DEF"));
+    EXPECT_EQ(session.getPendingPlaneInfo(), "B738DEF");
+}
+
 TEST_F(SessionTest, VoiceWeatherAndFlightPlanWhenRegistered) {
     loginAndRegister();
     session.sendVoiceCapability(false);

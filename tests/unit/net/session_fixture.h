@@ -19,9 +19,12 @@ class SessionTest : public ::testing::Test {
     void startServer(koru::ServerSettings settings = {}) {
         server = std::make_unique<koru::KoruServer>(std::move(settings));
         ASSERT_TRUE(server->start());
-        session.setHooks(
-            {[this](int color, const std::string& text) { printed.emplace_back(color, text); },
-             nullptr, nullptr, nullptr});
+        NetSessionHooks hooks;
+        hooks.print = [this](int color, const std::string& text) {
+            printed.emplace_back(color, text);
+        };
+        hooks.clientKey = [this] { return clientKey; };
+        session.setHooks(std::move(hooks));
     }
 
     void login() {
@@ -84,6 +87,7 @@ class SessionTest : public ::testing::Test {
     }
 
     koru::ServerSettings settings;
+    std::string clientKey; // as the configuration names it
     std::unique_ptr<koru::KoruServer> server;
     NetSession session;
     std::vector<std::pair<int, std::string>> printed;

@@ -137,26 +137,23 @@ struct Connection : std::enable_shared_from_this<Connection> {
         }
         if (observer) observer(id, line);
         const Packet packet(line);
-        auto param = [&packet](size_t i) {
-            return i < packet.params.size() ? packet.params[i] : std::string();
-        };
         switch (packet.type) {
         case xwemp::PT_ADD_PILOT:
             callsign = packet.source;
-            vid = param(0);
+            vid = packet.param(0);
             gotLogin = true;
             break;
         case xwemp::PT_CLIENT_ID: {
             const std::string& key = server.settings.clientKey.empty() ? xwemp::defaultClientKey()
                                                                        : server.settings.clientKey;
             const uint32_t expected = xwemp::handshakeAnswer(key, server.settings.serverNumber);
-            if (param(1) != std::to_string(expected)) {
+            if (packet.param(1) != std::to_string(expected)) {
                 send("$ERSERVER:" + callsign + ":Client authentication failed");
                 closed();
                 return;
             }
             answer = expected;
-            seed = std::strtoull(param(4).c_str(), nullptr, 10);
+            seed = std::strtoull(packet.param(4).c_str(), nullptr, 10);
             gotAnswer = true;
             break;
         }
