@@ -458,3 +458,54 @@ TEST_F(ConnectTest, GlobalWeatherIsSetAgainAtEveryChoice) {
 }
 
 } // namespace
+
+namespace {
+
+// The 30-second choice: the global report while no station is within 60 nm,
+// the nearest one once there is, and no new target while its report is unchanged.
+TEST_F(ConnectTest, WeatherChoiceTakesTheNearStationAndOnlyNewReports) {
+    host::setDouble("sim/flightmodel/position/latitude", 47.26);
+    host::setDouble("sim/flightmodel/position/longitude", 11.34); // EDDF is 190 nm away
+    ASSERT_TRUE(connectAndRegister());
+    for (const char* name : {"GLOB", "EDDF"}) {
+        const std::string s = std::string("SERVER:TEST1:") + name + ":";
+        server_.sendToAll("&G" + s + "1013.25:3:1:1:1");
+        server_.sendToAll("&W" + s +
+                          "3:300:8:0:250:10:0:0:1500:15:25:260:0:0:0:4000:30:0:270:0:0:0");
+        server_.sendToAll("&V" + s + "1:6000:0:2000");
+        server_.sendToAll("&T" + s + "1:111:18:6:9");
+        server_.sendToAll("&C" + s +
+                          (name == std::string("GLOB") ? "1:8:400:900:0:7:0:0:0:0:0:0"
+                                                       : "1:9:400:900:0:2:0:0:0:0:0:0"));
+    }
+    auto untilStation = [&](const std::string& name) {
+        for (int i = 0; i < 400 && client_->currentWeatherStation().name != name; ++i) {
+            frame(0.1);
+            server_.waitUntil([] { return false; }, std::chrono::milliseconds(1));
+        }
+        return client_->currentWeatherStation().name == name;
+    };
+    ASSERT_TRUE(untilStation("GLOB"));
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.7f);
+
+    host::setDouble("sim/flightmodel/position/latitude", 50.05);
+    host::setDouble("sim/flightmodel/position/longitude", 8.6);
+    ASSERT_TRUE(untilStation("EDDF"));
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.2f);
+
+    // The same report at the next choice: X-Plane's clouds are left alone.
+    host::setFloat("sim/weather/cloud_coverage[0]", 0);
+    for (int i = 0; i < 31; ++i)
+        frame(1);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 0);
+
+    // A newer report of it is applied at the choice after it arrived.
+    server_.sendToAll("&VSERVER:TEST1:EDDF:1:6000:0:2000");
+    for (int i = 0; i < 31 && host::getFloat("sim/weather/cloud_coverage[0]") == 0; ++i) {
+        frame(1);
+        server_.waitUntil([] { return false; }, std::chrono::milliseconds(5));
+    }
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/cloud_coverage[0]"), 5.2f);
+}
+
+} // namespace
