@@ -190,6 +190,25 @@ TEST_F(WeatherInjectorHost, WindWritesArePrintedAndRainGoesToFriction) {
         }
 }
 
+// Each wind value written is one console line, in write order, under its own label.
+TEST_F(WeatherInjectorHost, WindLinesCarryTheirLabelsInWriteOrder) {
+    injector.start();
+    WeatherStation s = stationWithWinds();
+    s.winds[0].variation = 30;
+    s.winds[0].turbulence = 3;
+    injector.setTarget(s, 1000, 0);
+    console.clear();
+    injector.step();
+    std::vector<std::string> layer0;
+    for (const auto& line : console)
+        if (line.second.find(" 0: ") != std::string::npos) layer0.push_back(line.second);
+    EXPECT_EQ(layer0, (std::vector<std::string>{"wind alt 0: 600.00000", "wind dir 0: 359.00000",
+                                                "wind spd 0: 0.60000", "shear dir 0: 1.00000",
+                                                "shear spd 0: 0.60000", "turb 0: 0.02000"}));
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/shear_direction_degt[0]"), 1);
+    EXPECT_FLOAT_EQ(host::getFloat("sim/weather/turbulence[0]"), 0.02f);
+}
+
 TEST_F(WeatherInjectorHost, MissingDatarefsAreSkipped) {
     host::weatherDatarefsLeftOut() = {"sim/weather/visibility_reported_m",
                                       "sim/weather/cloud_coverage[1]",
