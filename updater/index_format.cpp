@@ -26,10 +26,11 @@ QString localPath(const QString& folder, const QString& relative) {
     for (const QString& part : relative.split(QLatin1Char('/'))) {
         if (part == QLatin1String(".") || part == QLatin1String("..")) return QString();
     }
-    const QString base = QDir::cleanPath(folder);
-    const QString path = QDir::cleanPath(base + QLatin1Char('/') + relative);
-    if (!path.startsWith(base + QLatin1Char('/')) || path.size() <= base.size() + 1)
-        return QString();
+    // A root folder ("/", "D:/") already ends in its separator.
+    QString base = QDir::cleanPath(folder);
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    const QString path = QDir::cleanPath(base + relative);
+    if (!path.startsWith(base) || path.size() <= base.size()) return QString();
     return path;
 }
 

@@ -184,6 +184,30 @@ class IndexTest : public QObject {
             QVERIFY(!line.contains("elsewhere"));
     }
 
+    void sizesPastTwoGibibytes() {
+        // A sparse file stands for a package file that 32 bits cannot count.
+        const qint64 big = 3000000000;
+        const QString huge = csl + "/Big/huge.bin";
+        QDir().mkpath(csl + "/Big");
+        {
+            QFile f(huge);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(big));
+        }
+        server->setStatus("/package/sorbe-indexes.idx", 200, "OK",
+                          "0\n11%Big%5000000000%x%1%a\n10%Big/huge.bin%3000000000\n"
+                          "10%Big/more.bin%2000000000\n");
+        runIndex(*window);
+        QFile::remove(huge);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(window->indexEngine()->sumOfSizes(), qint64(5000000000));
+        QCOMPARE(window->indexEngine()->installedBytes(), big);
+        QCOMPARE(window->indexEngine()->entries().value(0).result, 0);
+        QCOMPARE(window->indexEngine()->entries().value(1).result, -1);
+        QCOMPARE(cellText(ui, 0, 4), QStringLiteral("   4768.37"));
+        QVERIFY(logLines(ui).contains(
+            "Для полного обновления вам необходимо загрузить    1907.35 MB из    4768.37 MB"));
+    }
+
     void unwritableIndexCopy() {
         openStore()->setValue("FolderName", tmp.filePath("no/such/folder"));
         runIndex(*window);

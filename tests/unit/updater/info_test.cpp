@@ -96,6 +96,17 @@ class InfoTest : public QObject {
         w->close();
     }
 
+    void brokenTransferKeepsWhatArrived() {
+        server->dropAfter("/package/Lf/sorbe-info.info", 6);
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), 10000);
+        QCOMPARE(cellText(ui, rowOf(ui, "Lf"), 2), QStringLiteral("Line o"));
+        // The rows after it are still fetched.
+        QCOMPARE(window->infoWindow()->entries().size(), 5);
+        server->clearReplies();
+    }
+
     void anIndexRunDuringTheFetchRestartsIt() {
         server->holdAfter("/package/Crlf/sorbe-info.info", 3);
         QSignalSpy held(server, &PackageServer::transferHeld);

@@ -214,6 +214,13 @@ class StartTest : public QObject {
         QCOMPARE(indexformat::localPath("/x/CSL", relative), local);
     }
 
+    void indexPathsBelowARootFolder() {
+        // A custom install folder may be a drive's or the file system's root.
+        QCOMPARE(indexformat::localPath("/", "Pk/a.obj"), QStringLiteral("/Pk/a.obj"));
+        QCOMPARE(indexformat::localPath("D:/", "Pk/a.obj"), QStringLiteral("D:/Pk/a.obj"));
+        QCOMPARE(indexformat::localPath("/", "Pk/../../a"), QString());
+    }
+
     void indexFieldsAndSizes() {
         QCOMPARE(indexformat::fields("11%%A%%1%%x%%2%%b%"),
                  QStringList({"11", "A", "1", "x", "2", "b"}));
