@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -152,4 +154,23 @@ TEST(NatDetection, FloodOfJunkEndsByTheDeadline) {
     EXPECT_TRUE(fake.flooding());
     fake.stopFlood();
     EXPECT_EQ(summary, "7|0|STUN determined NO p2p (blocked)");
+}
+
+TEST(NatDetection, ReadingAfterSelectNeverWaits) {
+    // select may report a datagram that the kernel then drops; the read that
+    // follows must come back empty instead of holding the thread.
+    const std::string got = runInChild([] {
+        ::alarm(5);
+        SocketHandle fd = openUdpPort(0, kLoopback);
+        uint8_t buf[64];
+        int len = sizeof buf;
+        uint32_t from = 0;
+        uint16_t port = 0;
+        testing::internal::CaptureStderr();
+        const bool read = receiveDatagram(fd, buf, len, from, port);
+        const std::string err = testing::internal::GetCapturedStderr();
+        closeSocket(fd);
+        return std::string(read ? "read" : "empty") + "|" + err;
+    });
+    EXPECT_EQ(got, "empty|");
 }
