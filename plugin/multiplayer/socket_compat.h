@@ -34,6 +34,8 @@ constexpr int kErrNotSock = WSAENOTSOCK;
 constexpr int kErrAfNoSupport = WSAEAFNOSUPPORT;
 constexpr int kErrHostUnreach = WSAEHOSTUNREACH;
 constexpr int kErrConnRefused = WSAECONNREFUSED;
+constexpr int kErrWouldBlock = WSAEWOULDBLOCK;
+constexpr int kRecvNoWait = 0;
 #else
 // POSIX descriptors: 0 is a valid socket, only -1 means none.
 using SocketHandle = int;
@@ -51,6 +53,10 @@ constexpr int kErrNotSock = ENOTSOCK;
 constexpr int kErrAfNoSupport = EAFNOSUPPORT;
 constexpr int kErrHostUnreach = EHOSTUNREACH;
 constexpr int kErrConnRefused = ECONNREFUSED;
+constexpr int kErrWouldBlock = EAGAIN; // EWOULDBLOCK is the same number
+// select may call a socket readable and the kernel then drop the datagram
+// (bad checksum): reads after select must not wait.
+constexpr int kRecvNoWait = MSG_DONTWAIT;
 #endif
 
 inline std::string socketErrorText(int error) {

@@ -486,17 +486,18 @@ bool receiveDatagram(SocketHandle fd, uint8_t* buf, int& len, uint32_t& srcAddr,
     if (!buf || capacity <= 1) return false;
     sockaddr_in from{};
     socklen_t fromLen = sizeof from;
-    const auto n = ::recvfrom(fd, reinterpret_cast<char*>(buf), capacity, 0,
+    const auto n = ::recvfrom(fd, reinterpret_cast<char*>(buf), capacity, kRecvNoWait,
                               reinterpret_cast<sockaddr*>(&from), &fromLen);
     if (n < 0) {
         const int e = lastSocketError();
+        len = 0;
+        if (e == kErrWouldBlock) return false; // nothing there after all
         if (e == kErrConnReset || e == kErrConnRefused)
             std::cerr << "Error connection reset - host not reachable" << std::endl;
         else if (e == kErrNotSock)
             std::cerr << "Error fd not a socket" << std::endl;
         else
             std::cerr << "Socket Error=" << e << std::endl;
-        len = 0;
         return false;
     }
     if (n == 0) {

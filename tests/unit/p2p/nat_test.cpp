@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <sstream>
+#include <thread>
 
 using namespace xwemp;
 using namespace xwemp::testing_support;
@@ -57,6 +61,38 @@ TEST(NatDetection, LocalMappedRows) {
         EXPECT_EQ(detectSummary(fake.text()), "6|0|STUN determined NO p2p (firewall)");
         EXPECT_GT(fake.requestsFor(2), 0);
     }
+    {
+        // Without a NAT a second mapping seen by test I(2) does not matter.
+        FakeStunServer fake({{1, {true, {}}}, {2, {true, {}}}, {10, {true, kPublic}}});
+        EXPECT_EQ(detectSummary(fake.text()), "1|3|STUN determined active p2p (open)");
+        EXPECT_GT(fake.requestsFor(10), 0);
+    }
+}
+
+TEST(NatDetection, SilentServerGetsSevenRounds) {
+    FakeStunServer fake({});
+    EXPECT_EQ(detectSummary(fake.text()), "7|0|STUN determined NO p2p (blocked)");
+    // The last requests may still be on their way to the server thread.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (fake.requestsFor(3) < 7 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (int test : {1, 2, 3})
+        EXPECT_EQ(fake.requestsFor(test), 7) << "test " << test;
+    // Tests I(2) and hairpin need an answer to test I first.
+    EXPECT_EQ(fake.requestsFor(10), 0);
+    EXPECT_EQ(fake.requestsFor(11), 0);
+}
+
+TEST(NatDetection, TestI2GoesToTheChangedAddressAtTheServersPort) {
+    // The changed address names 127.0.0.2 and another port: test I(2) must use
+    // that address with the port the server was reached on.
+    FakeStunServer primary({{1, {true, {}}}, {2, {true, {}}}}, StunAddress{1, kLoopback2});
+    FakeStunServer alternate({{10, {true, {}}}}, std::nullopt,
+                             {primary.address().port, kLoopback2});
+    ASSERT_EQ(alternate.address().port, primary.address().port);
+    EXPECT_EQ(detectSummary(primary.text()), "1|3|STUN determined active p2p (open)");
+    EXPECT_GT(alternate.requestsFor(10), 0);
+    EXPECT_EQ(primary.requestsFor(10), 0);
 }
 
 // A non-local mapped address makes the path a NAT; those rows need a network of
@@ -79,6 +115,9 @@ TEST(NatDetection, NatRowsInPrivateNetwork) {
          "4|2|STUN determined passive p2p (port dependent filter)"},
         {"dependent mapping",
          {{1, {true, kPublic}}, {2, {true, kPublic}}, {10, {true, kPublic2}}},
+         "5|2|STUN determined passive p2p (dependent mapping)"},
+        {"dependent mapping by the port alone",
+         {{1, {true, kPublic}}, {2, {true, kPublic}}, {10, {true, {{40002, kPublic.addr}}}}},
          "5|2|STUN determined passive p2p (dependent mapping)"},
         {"test I(2) unanswered keeps the mapping",
          {{1, {true, kPublic}}, {2, {true, kPublic}}},
@@ -115,4 +154,23 @@ TEST(NatDetection, FloodOfJunkEndsByTheDeadline) {
     EXPECT_TRUE(fake.flooding());
     fake.stopFlood();
     EXPECT_EQ(summary, "7|0|STUN determined NO p2p (blocked)");
+}
+
+TEST(NatDetection, ReadingAfterSelectNeverWaits) {
+    // select may report a datagram that the kernel then drops; the read that
+    // follows must come back empty instead of holding the thread.
+    const std::string got = runInChild([] {
+        ::alarm(5);
+        SocketHandle fd = openUdpPort(0, kLoopback);
+        uint8_t buf[64];
+        int len = sizeof buf;
+        uint32_t from = 0;
+        uint16_t port = 0;
+        testing::internal::CaptureStderr();
+        const bool read = receiveDatagram(fd, buf, len, from, port);
+        const std::string err = testing::internal::GetCapturedStderr();
+        closeSocket(fd);
+        return std::string(read ? "read" : "empty") + "|" + err;
+    });
+    EXPECT_EQ(got, "empty|");
 }

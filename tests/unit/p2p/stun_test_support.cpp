@@ -99,10 +99,13 @@ StundProcess::~StundProcess() {
     }
 }
 
-FakeStunServer::FakeStunServer(std::map<int, FakeAnswer> answers) : answers_(std::move(answers)) {
+FakeStunServer::FakeStunServer(std::map<int, FakeAnswer> answers,
+                               std::optional<StunAddress> changed, StunAddress listen)
+    : answers_(std::move(answers)), changed_(changed), addr_(listen.addr) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(kLoopback);
+    a.sin_port = htons(listen.port);
+    a.sin_addr.s_addr = htonl(listen.addr);
     fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
     ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
     socklen_t len = sizeof a;
@@ -115,6 +118,14 @@ FakeStunServer::~FakeStunServer() {
     stop_ = true;
     thread_.join();
     closeSocket(fd_);
+}
+
+std::string FakeStunServer::text() const {
+    in_addr a{};
+    a.s_addr = htonl(addr_);
+    char dotted[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &a, dotted, sizeof dotted);
+    return std::string(dotted) + ":" + std::to_string(port_);
 }
 
 int FakeStunServer::requestsFor(int test) const {
@@ -185,7 +196,7 @@ void FakeStunServer::run() {
         resp.mappedAddress.ipv4 = it->second.mapped.value_or(StunAddress{fromPort, from});
         resp.hasChangedAddress = true;
         resp.changedAddress.family = 1;
-        resp.changedAddress.ipv4 = {port_, kLoopback};
+        resp.changedAddress.ipv4 = changed_.value_or(StunAddress{port_, addr_});
         uint8_t out[256];
         const size_t n = encodeStunMessage(resp, out, sizeof out);
         sendDatagram(fd_, out, static_cast<int>(n), from, fromPort);

@@ -45,15 +45,19 @@ struct FakeAnswer {
     std::optional<StunAddress> mapped;
 };
 
-// A STUN server on 127.0.0.1 that answers chosen tests (by the test number in
-// the transaction id) with chosen mapped addresses, from its one socket.
+// A STUN server that answers chosen tests (by the test number in the
+// transaction id) with chosen mapped addresses, from its one socket. It listens
+// on 127.0.0.1 at a free port unless told where, and reports its own address as
+// the changed address unless given another.
 class FakeStunServer {
   public:
-    explicit FakeStunServer(std::map<int, FakeAnswer> answers);
+    explicit FakeStunServer(std::map<int, FakeAnswer> answers,
+                            std::optional<StunAddress> changed = std::nullopt,
+                            StunAddress listen = {0, kLoopback});
     ~FakeStunServer();
 
-    StunAddress address() const { return {port_, kLoopback}; }
-    std::string text() const { return "127.0.0.1:" + std::to_string(port_); }
+    StunAddress address() const { return {port_, addr_}; }
+    std::string text() const;
 
     // Answers with one byte of the transaction id changed.
     void forgeIds() { forge_ = true; }
@@ -70,7 +74,9 @@ class FakeStunServer {
     void run();
 
     std::map<int, FakeAnswer> answers_;
+    std::optional<StunAddress> changed_;
     SocketHandle fd_ = kInvalidSocket;
+    uint32_t addr_ = kLoopback;
     uint16_t port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<bool> forge_{false};
