@@ -1,5 +1,6 @@
 #include "host/state.h"
 #include "host/widgets/widgets.h"
+#include "sdk/win/platform.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -101,7 +102,14 @@ void reset(const ResetOptions& options) {
     std::error_code ec;
     fs::create_directories(fs::path(s.xplaneDir) / "Resources" / "plugins", ec);
     fs::create_directories(fs::path(s.xplaneDir) / "Output" / "preferences", ec);
+    fs::create_directories(fs::path(s.xplaneDir) / "Resources" / "plugins" / "X-Wemp Resources",
+                           ec);
     if (options.withResources) copyResources(s);
+    // The simulator runs from the build tree, not from its X-Plane folder: it
+    // names the executable it stands for, so a plug-in finds its resources
+    // beside it as it would in X-Plane.
+    setenv(xwemp::platform::kSimulatorExecutableVariable, (s.xplaneDir + "X-Plane-x86_64").c_str(),
+           1);
     s.logFile = std::fopen((s.xplaneDir + "Log.txt").c_str(), "w");
 
     PluginRecord self;

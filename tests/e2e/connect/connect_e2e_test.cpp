@@ -26,8 +26,6 @@ class ConnectE2e : public ::testing::TestWithParam<const char*> {
         host::ResetOptions options;
         options.withResources = true;
         host::reset(options);
-        setenv(xwemp::platform::kSimulatorExecutableVariable,
-               (host::xplaneDir() + "X-Plane-x86_64").c_str(), 1);
         // Loopback only: the pilot's own server list names the stand-in server.
         std::ofstream(host::resourceDir() + "myservers.txt") << "N:LOCAL:127.0.0.1:\r\n";
         std::ofstream(host::resourceDir() + "X-Wemp.conf")
@@ -43,7 +41,6 @@ class ConnectE2e : public ::testing::TestWithParam<const char*> {
     void TearDown() override {
         plugin_.unload();
         server_.stop();
-        unsetenv(xwemp::platform::kSimulatorExecutableVariable);
     }
 
     // Short simulated frames until pred holds, giving the server thread a

@@ -21,9 +21,6 @@ class PluginE2e : public ::testing::TestWithParam<const char*> {
         host::ResetOptions options;
         options.withResources = true;
         host::reset(options);
-        // The plug-in finds its resources beside the simulator's executable.
-        setenv(xwemp::platform::kSimulatorExecutableVariable,
-               (host::xplaneDir() + "X-Plane-x86_64").c_str(), 1);
         std::ofstream(host::resourceDir() + "X-Wemp.conf")
             << "[ACCOUNT]\r\nCALLSIGN=TEST1\r\n[PREFERENCES]\r\nMULTIPLAYER=0\r\n";
         ASSERT_TRUE(plugin_.load(std::string(XWEMP_BINARY_DIR "/plugin/entry/") + GetParam()))
@@ -32,10 +29,7 @@ class PluginE2e : public ::testing::TestWithParam<const char*> {
         ASSERT_TRUE(host::enablePlugin());
         host::runFrames(2);
     }
-    void TearDown() override {
-        plugin_.unload();
-        unsetenv(xwemp::platform::kSimulatorExecutableVariable);
-    }
+    void TearDown() override { plugin_.unload(); }
 
     // The main window is the plug-in's window at (50, 720).
     bool mainWindowVisible() {

@@ -26,16 +26,12 @@ class ConnectDialogTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::reset();
-        const std::string exe = host::xplaneDir() + "X-Plane-x86_64";
-        platform::overrideApplicationPath(exe.c_str());
-        std::filesystem::create_directories(host::resourceDir());
         ASSERT_TRUE(server_.start());
     }
     void TearDown() override {
         if (client_) client_->stop();
         client_.reset();
         server_.stop();
-        platform::overrideApplicationPath(nullptr);
     }
 
     void writeResource(const std::string& name, const std::string& content) const {

@@ -29,9 +29,6 @@ class ConnectTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::reset();
-        const std::string exe = host::xplaneDir() + "X-Plane-x86_64";
-        platform::overrideApplicationPath(exe.c_str());
-        std::filesystem::create_directories(host::resourceDir());
         // No peer-to-peer test: it would look up the STUN server.
         std::ofstream(host::resourceDir() + "X-Wemp.conf") << "[P2P]\r\nENABLE=0\r\n";
         ASSERT_TRUE(server_.start());
@@ -43,7 +40,6 @@ class ConnectTest : public ::testing::Test {
         client_->stop();
         client_.reset();
         server_.stop();
-        platform::overrideApplicationPath(nullptr);
     }
 
     void frame(double dt = 1.0 / 30) {

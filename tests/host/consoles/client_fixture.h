@@ -16,16 +16,12 @@ class ClientTest : public ::testing::Test {
   protected:
     void SetUp() override {
         xwemp::host::reset();
-        const std::string exe = xwemp::host::xplaneDir() + "X-Plane-x86_64";
-        xwemp::platform::overrideApplicationPath(exe.c_str());
-        std::filesystem::create_directories(xwemp::host::resourceDir());
         client = std::make_unique<xwemp::PilotClient>();
         client->start();
     }
     void TearDown() override {
         client->stop();
         client.reset();
-        xwemp::platform::overrideApplicationPath(nullptr);
     }
     xwemp::CduWindow& cdu() { return client->cduWindow(); }
 

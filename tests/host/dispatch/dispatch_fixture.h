@@ -21,9 +21,6 @@ class DispatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::reset();
-        const std::string exe = host::xplaneDir() + "X-Plane-x86_64";
-        platform::overrideApplicationPath(exe.c_str());
-        std::filesystem::create_directories(host::resourceDir());
         SoundPlayer::requested().clear();
     }
 
@@ -31,7 +28,6 @@ class DispatchTest : public ::testing::Test {
         if (client) client->stop();
         client.reset();
         server.reset();
-        platform::overrideApplicationPath(nullptr);
     }
 
     void writeConf(const std::string& text) {

@@ -16,13 +16,7 @@ namespace {
 
 class PilotClientTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        host::reset();
-        const std::string exe = host::xplaneDir() + "X-Plane-x86_64";
-        platform::overrideApplicationPath(exe.c_str());
-        std::filesystem::create_directories(host::resourceDir());
-    }
-    void TearDown() override { platform::overrideApplicationPath(nullptr); }
+    void SetUp() override { host::reset(); }
 
     std::string confPath() const { return host::resourceDir() + "X-Wemp.conf"; }
     void writeConf(const std::string& content) const {

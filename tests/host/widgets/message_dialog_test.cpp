@@ -46,13 +46,7 @@ TEST(MessageDialogLines, SplitWithTheWrapRuleAt37) {
 
 class MessageDialogTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        host::reset();
-        const std::string exe = host::xplaneDir() + "X-Plane-x86_64";
-        platform::overrideApplicationPath(exe.c_str());
-        std::filesystem::create_directories(host::resourceDir());
-    }
-    void TearDown() override { platform::overrideApplicationPath(nullptr); }
+    void SetUp() override { host::reset(); }
 };
 
 TEST_F(MessageDialogTest, ShowsTextAndUnderstoodHidesAndReturnsTheKeyboard) {

@@ -22,18 +22,13 @@ class PluginMessageBox : public ::testing::TestWithParam<const char*> {
         host::ResetOptions options;
         options.withResources = true;
         host::reset(options);
-        setenv(xwemp::platform::kSimulatorExecutableVariable,
-               (host::xplaneDir() + "X-Plane-x86_64").c_str(), 1);
         ASSERT_TRUE(plugin_.load(std::string(XWEMP_BINARY_DIR "/plugin/entry/") + GetParam()))
             << plugin_.error();
         ASSERT_TRUE(host::startPlugin());
         ASSERT_TRUE(host::enablePlugin());
         host::runFrames(1);
     }
-    void TearDown() override {
-        plugin_.unload();
-        unsetenv(xwemp::platform::kSimulatorExecutableVariable);
-    }
+    void TearDown() override { plugin_.unload(); }
     host::LoadedPlugin plugin_;
 };
 
