@@ -9,6 +9,8 @@
 #include "XPUIGraphics.h"
 #include "XPWidgets.h"
 
+#include "tests/host/widgets/pick_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,17 +21,9 @@ namespace {
 using namespace xwemp;
 namespace host = xwemp::host;
 
-struct Pick {
-    XPWidgetID from;
-    intptr_t index;
-};
-std::vector<Pick> picks;
-
-int dialogCallback(XPWidgetMessage msg, XPWidgetID, intptr_t p1, intptr_t p2) {
-    if (msg != kListBoxPicked) return 0;
-    picks.push_back({reinterpret_cast<XPWidgetID>(p1), p2});
-    return 1;
-}
+using Recorder = widget_test::PickRecorder<kListBoxPicked>;
+auto& picks = Recorder::picks;
+constexpr auto dialogCallback = &Recorder::record;
 
 // A list 200 wide (180 for the text, 20 for the scroll bar) and 60 high:
 // five rows of 12 pixels, from y 400 down to 340.

@@ -6,6 +6,8 @@
 #include "XPStandardWidgets.h"
 #include "XPWidgets.h"
 
+#include "tests/host/widgets/pick_recorder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,17 +18,9 @@ namespace {
 using namespace xwemp;
 namespace host = xwemp::host;
 
-struct Pick {
-    XPWidgetID from;
-    intptr_t index;
-};
-std::vector<Pick> picks;
-
-int dialogCallback(XPWidgetMessage msg, XPWidgetID, intptr_t p1, intptr_t p2) {
-    if (msg != kPopupPicked) return 0;
-    picks.push_back({reinterpret_cast<XPWidgetID>(p1), p2});
-    return 1;
-}
+using Recorder = widget_test::PickRecorder<kPopupPicked>;
+auto& picks = Recorder::picks;
+constexpr auto dialogCallback = &Recorder::record;
 
 // The button: 120 wide, 20 high.
 constexpr int kLeft = 200, kTop = 400, kRight = 320, kBottom = 380;
