@@ -3,7 +3,7 @@
 #include "plugin/network/handshake.h"
 #include "plugin/core/ini_file.h"
 #include "plugin/core/log.h"
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 #include "plugin/app/callbacks.h"
 #include "plugin/ui/panel_graphics.h"
 #include "plugin/audio/sound_player.h"
@@ -22,15 +22,8 @@
 
 namespace xwemp {
 
-namespace {
-
-constexpr const char* kStatusPagePath = "/network/status.asp";
-constexpr const char* kServerListFile = "serverlist.txt";
-constexpr const char* kIcaoTableFile = "icao.dat";
-} // namespace
-
 PilotClient::PilotClient()
-    : session_(resourceDirectory() + "drbalias.txt"), secretStore_(makeSystemSecretStore()) {
+    : session_(resourceDirectory() + kAliasFile), secretStore_(makeSystemSecretStore()) {
     voiceControl_.loadSdk(voiceLibraryLoaded_);
     connectHooks();
     flightPlan_.normalize();
@@ -110,7 +103,6 @@ void PilotClient::connectHooks() {
     weatherInjector_.hooks.printDebug = [this](int color, const std::string& text) {
         printDebug(toTextColor(color), text);
     };
-    weatherInjector_.hooks.log = [](const std::string& text) { logText(text); };
     weatherInjector_.hooks.settings = [this] {
         WeatherSettings s;
         s.fixedWindLayer = fixedWindLayer_;

@@ -353,7 +353,7 @@ class PilotClient {
     int maxRecvBps_ = 5000;
     int resolution_ = 3;
     std::string defaultModelIcao_ = "A320";
-    std::string revision_ = "523";
+    std::string revision_ = kPluginRevision;
     int xplaneVersion_ = 0;
     std::unique_ptr<SecretStore> secretStore_;
     // The main loop's own state.

@@ -13,10 +13,6 @@ namespace xwemp {
 
 namespace {
 
-constexpr const char* kNoFlightPlanWarning =
-    "WARNING: You are connecting without a flight plan. Please submit one (Plugins -> X-Wemp -> "
-    "Send flightplan)";
-
 // A byte dataref as text: at most maxBytes, up to the first zero byte.
 std::string readBytesText(const char* name, int maxBytes) {
     std::string buffer(size_t(maxBytes), '\0');

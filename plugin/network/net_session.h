@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "plugin/core/texts.h"
 #include "plugin/network/line_socket.h"
 #include "plugin/network/packet.h"
 
@@ -109,7 +110,7 @@ class NetSession : public LineSocket {
 
     NetSessionHooks hooks_;
     std::string aliasFile_;
-    std::string revision_ = "523";
+    std::string revision_ = kPluginRevision;
 
     bool connected_ = false;
     bool registered_ = false;
