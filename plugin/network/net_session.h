@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "plugin/core/text_colors.h"
 #include "plugin/core/texts.h"
 #include "plugin/network/line_socket.h"
 #include "plugin/network/packet.h"
@@ -35,8 +36,8 @@ struct NetSessionHooks {
 
 class NetSession : public LineSocket {
   public:
-    static constexpr int kColorWhite = 0;
-    static constexpr int kColorRed = 4;
+    static constexpr int kColorWhite = kWhite;
+    static constexpr int kColorRed = kRed;
     static constexpr size_t kMaxLineLength = 399;
 
     // Reads the model aliases from aliasFile when it is given.
