@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr int kBufferSize = 256 * 1024; // what one read takes from the socket
-constexpr int kMaxLine = 8 * 1024;      // a status, header or chunk-size line
-constexpr int kMaxHead = 64 * 1024;     // all header (or trailer) lines together
+constexpr int kBufferSize = 64 * 1024; // what one read takes from the socket
+constexpr int kMaxLine = 8 * 1024;     // a status, header or chunk-size line
+constexpr int kMaxHead = 64 * 1024;    // all header (or trailer) lines together
 const char* const kKept = "!$&'()*+,;=:@/";
 
 } // namespace

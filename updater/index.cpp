@@ -1,8 +1,6 @@
 #include "updater/index.h"
 
 #include "updater/index_format.h"
-#include "updater/info.h"
-#include "updater/mainwindow_form.h"
 #include "updater/store.h"
 
 #include <QFileInfo>
@@ -17,14 +15,10 @@ QString readIndexLine(QFile& f) {
     return QString::fromLocal8Bit(line);
 }
 
-QTableWidgetItem* cell(const QString& text) {
-    return new QTableWidgetItem(text);
-}
-
 } // namespace
 
-Index::Index(MainWindow* window, Ui_MainWindow* form, info* infoWin)
-    : BaseSteps(window, form), infoWindow(infoWin) {
+Index::Index(QObject* parent) : BaseSteps(parent) {
+    qRegisterMetaType<PackageRow>();
     connect(&http, &HttpClient::requestFinished, this, &Index::httpRequestFinished);
     connect(&http, &HttpClient::dataReadProgress, this, &Index::updateDataReadProgress);
     connect(&http, &HttpClient::responseHeaderReceived, this, &Index::readResponseHeader);
@@ -50,12 +44,15 @@ void Index::start() {
     setProgress(0, 1, 0, 1);
 
     auto store = openStore();
-    const QUrl url(store->value(QStringLiteral("curServer")).toString() +
-                   store->value(QStringLiteral("IndexFile")).toString());
-    downloadFile(url, installFolder + separator + tr("sorbe-indexes.idx"));
+    const QUrl server(store->value(QStringLiteral("curServer")).toString());
+    downloadFile(server, store->value(QStringLiteral("IndexFile")).toString(), indexCopy());
 }
 
-void Index::downloadFile(const QUrl& url, const QString& localPath) {
+QString Index::indexCopy() const {
+    return installFolder + separator + tr("sorbe-indexes.idx");
+}
+
+void Index::downloadFile(const QUrl& server, const QString& name, const QString& localPath) {
     if (!createFile(localPath)) {
         addLog(tr("Ошибка: Не могу записать файл на ваш компьютер - %1 : %2.")
                    .arg(localPath, file->errorString()));
@@ -63,12 +60,13 @@ void Index::downloadFile(const QUrl& url, const QString& localPath) {
         finish(false);
         return;
     }
-    http.setHost(url.host(), 80);
+    http.setHost(server.host(), 80);
+    http.setTimeout(transferTimeoutMs());
     aborting = false;
     bytesRead = 0;
     totalBytes = 0;
-    requestId = http.get(encodeRequestPath(url), file.get());
-    addLog(tr("Скачиваем индексный файл с сервера \"%1\" ...").arg(url.host()));
+    requestId = http.get(requestPath(server, name), file.get());
+    addLog(tr("Скачиваем индексный файл с сервера \"%1\" ...").arg(server.host()));
 }
 
 void Index::updateDataReadProgress(qint64 done, qint64 total) {
@@ -92,7 +90,10 @@ void Index::httpRequestFinished(int id, bool error) {
         releaseFile(true);
         return;
     }
-    if (error)
+    if (error && http.timedOut())
+        addLog(tr("Ошибка: Сервер молчит дольше %1 с, передача прервана.")
+                   .arg(QString::number(transferTimeoutMs() / 1000.0)));
+    else if (error)
         addLog(tr("Ошибка: %1").arg(http.errorString()));
     else
         addLog(tr("OK!"));
@@ -105,7 +106,7 @@ void Index::httpRequestFinished(int id, bool error) {
 }
 
 void Index::parseIndex() {
-    QFile in(installFolder + separator + tr("sorbe-indexes.idx"));
+    QFile in(indexCopy());
     if (!in.open(QIODevice::ReadOnly)) {
         addLog(tr("Ошибка: %1").arg(in.errorString()));
         finish(false);
@@ -116,9 +117,7 @@ void Index::parseIndex() {
         finish(false);
         return;
     }
-    QTableWidget* table = ui->tableWidget;
-    table->clearContents();
-    table->setRowCount(0);
+    emit tableCleared();
 
     if (!readIndexLine(in).startsWith(QLatin1Char('0'))) {
         addLog(tr("Ошибка: Индексный файл имеет не верный формат!"));
@@ -126,50 +125,45 @@ void Index::parseIndex() {
         return;
     }
     int next = 0;
+    bool brokenPackage = false; // file lines below a broken package line belong to none
     while (!in.atEnd()) {
         const QString line = readIndexLine(in);
         if (indexformat::isSkipped(line)) continue;
         const QStringList f = indexformat::fields(line);
-        if (f.isEmpty() || f[0] != QLatin1String("11")) continue;
-        if (f.size() < indexformat::kPackageFields) {
-            addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+        if (f.isEmpty()) continue;
+        if (f[0] != QLatin1String("11")) {
+            if (brokenPackage && f[0] == QLatin1String("10"))
+                addLog(tr("Ошибка: Строка пропущена, её пакет не прочитан: %1").arg(line));
             continue;
         }
-        const int n = next++;
-        table->setRowCount(n + 1);
-        table->setItem(n, 0, cell(QString::number(n)));
-        table->setItem(n, 1, cell(f[1]));
-        table->setItem(n, 2, cell(tr("Подождите...")));
-        table->setItem(n, 3, cell(QStringLiteral("%3 (%4)").arg(f[4], f[5])));
-        table->setItem(n, 4, cell(QString::asprintf("%10.2f", f[2].toDouble() / 1048576.0)));
-        sizeSum += indexformat::readSize(f[2]);
-
-        const int check = checkPackage(in.pos(), n);
-        QTableWidgetItem* status = nullptr;
-        if (check == 0) {
-            status = cell(tr("Установлено"));
-            status->setForeground(Qt::darkGreen);
-        } else if (check == 1) {
-            status = cell(tr("Требует обновления"));
-            status->setForeground(Qt::red);
-        } else {
-            status = cell(tr("Не установлено"));
+        if (f.size() < indexformat::kPackageFields) {
+            addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+            brokenPackage = true;
+            continue;
         }
-        table->setItem(n, 5, status);
-        table->setItem(n, 6, cell(QString::number(check)));
+        brokenPackage = false;
+        PackageRow row;
+        row.number = next++;
+        row.name = f[1];
+        row.version = QStringLiteral("%3 (%4)").arg(f[4], f[5]);
+        row.size = QString::asprintf("%10.2f", f[2].toDouble() / 1048576.0);
+        sizeSum += indexformat::readSize(f[2]);
+        row.check = checkPackage(in.pos(), row.number);
+        emit packageRead(row);
     }
     in.close();
-    table->sortItems(1, Qt::AscendingOrder);
     finish(true);
 }
 
 int Index::checkPackage(qint64 position, int n) {
-    QFile in(installFolder + separator + tr("sorbe-indexes.idx"));
+    QFile in(indexCopy());
     if (!in.open(QIODevice::ReadOnly) || !in.seek(position)) {
         addLog(tr("Ошибка: %1").arg(in.errorString()));
         return -1;
     }
     int result = 0;
+    int files = 0;
+    int refused = 0;
     while (!in.atEnd()) {
         const QString line = readIndexLine(in);
         if (indexformat::isSkipped(line)) continue;
@@ -177,16 +171,21 @@ int Index::checkPackage(qint64 position, int n) {
         if (f.isEmpty()) continue;
         if (f[0] == QLatin1String("11")) break;
         if (f[0] != QLatin1String("10")) continue;
+        ++files;
         if (f.size() < indexformat::kFileFields) {
             addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+            ++refused;
             continue;
         }
         if (indexformat::localPath(installFolder, f[1]).isEmpty()) {
             addLog(tr("Ошибка: Недопустимый путь в индексном файле: %1").arg(f[1]));
+            ++refused;
             continue;
         }
         if (checkFile(f, n) != 0) result = 1;
     }
+    // Files that can never be fetched do not make a package installed.
+    if (files > 0 && refused == files) return -1;
     return result;
 }
 
@@ -216,13 +215,10 @@ void Index::finish(bool ok) {
             addLog(
                 tr("Поздравляем!, У вас имеется полная последняя версия пакетов Sorbe моделей."));
         }
-        infoWindow->start();
-        ui->NextButton->setEnabled(true);
-        ui->PrevButton->setEnabled(true);
     } else {
         addLog(tr("Невозможно выполнить индексацию!"));
-        ui->PrevButton->setEnabled(true);
     }
     aborting = true;
     http.abort();
+    emit runEnded(ok);
 }
