@@ -4,6 +4,7 @@
 #include "updater/store.h"
 
 #include <QFileInfo>
+#include <qplatformdefs.h>
 
 namespace {
 
@@ -129,13 +130,14 @@ void Index::parseIndex() {
     while (!in.atEnd()) {
         const QString line = readIndexLine(in);
         if (indexformat::isSkipped(line)) continue;
-        const QStringList f = indexformat::fields(line);
-        if (f.isEmpty()) continue;
-        if (f[0] != QLatin1String("11")) {
-            if (brokenPackage && f[0] == QLatin1String("10"))
+        // File lines are read by the package check; here only their type matters.
+        const QStringRef type = indexformat::lineType(line);
+        if (type != QLatin1String("11")) {
+            if (brokenPackage && type == QLatin1String("10"))
                 addLog(tr("Ошибка: Строка пропущена, её пакет не прочитан: %1").arg(line));
             continue;
         }
+        const QStringList f = indexformat::fields(line);
         if (f.size() < indexformat::kPackageFields) {
             addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
             brokenPackage = true;
@@ -161,6 +163,7 @@ int Index::checkPackage(qint64 position, int n) {
         addLog(tr("Ошибка: %1").arg(in.errorString()));
         return -1;
     }
+    base = indexformat::cleanBase(installFolder);
     int result = 0;
     int files = 0;
     int refused = 0;
@@ -177,12 +180,13 @@ int Index::checkPackage(qint64 position, int n) {
             ++refused;
             continue;
         }
-        if (indexformat::localPath(installFolder, f[1]).isEmpty()) {
+        const QString path = indexformat::localPathBelow(base, f[1]);
+        if (path.isEmpty()) {
             addLog(tr("Ошибка: Недопустимый путь в индексном файле: %1").arg(f[1]));
             ++refused;
             continue;
         }
-        if (checkFile(f, n) != 0) result = 1;
+        if (checkLocalFile(f, n, path) != 0) result = 1;
     }
     // Files that can never be fetched do not make a package installed.
     if (files > 0 && refused == files) return -1;
@@ -190,11 +194,24 @@ int Index::checkPackage(qint64 position, int n) {
 }
 
 int Index::checkFile(const QStringList& f, int n) {
-    const QFileInfo fi(indexformat::localPath(installFolder, f[1]));
+    return checkLocalFile(f, n, indexformat::localPath(installFolder, f[1]));
+}
+
+int Index::checkLocalFile(const QStringList& f, int n, const QString& path) {
     const qint64 size = indexformat::readSize(f[2]);
     int result = -1;
-    if (fi.isFile()) {
-        result = fi.size() == size ? 0 : 1;
+    qint64 found = -1;
+#ifdef Q_OS_UNIX
+    // One stat call and no file-info object: this runs for every listed file.
+    QT_STATBUF st;
+    if (QT_STAT(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        found = st.st_size;
+#else
+    const QFileInfo fi(path);
+    if (fi.isFile()) found = fi.size();
+#endif
+    if (found >= 0) {
+        result = found == size ? 0 : 1;
         if (result == 0) installed += size;
     }
     checked.append(IndexEntry{n, f, result});

@@ -50,6 +50,8 @@ class Index : public BaseSteps {
 
   private:
     QString indexCopy() const;
+    // checkFile with the local path already made.
+    int checkLocalFile(const QStringList& fields, int packageNumber, const QString& path);
 
     HttpClient http;
     int requestId = 0;
@@ -59,4 +61,5 @@ class Index : public BaseSteps {
     qint64 sizeSum = 0;
     qint64 toDownload = 0;
     qint64 installed = 0;
+    QString base; // the install folder, cleaned, for the package checks
 };
