@@ -8,12 +8,29 @@
 
 namespace {
 
-// Reads one line: up to LF, a CR before it dropped.
-QString readIndexLine(QFile& f) {
+// Reads one line as bytes: up to LF, a CR before it dropped.
+QByteArray readRawLine(QFile& f) {
     QByteArray line = f.readLine();
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
-    return QString::fromLocal8Bit(line);
+    return line;
+}
+
+QString readIndexLine(QFile& f) {
+    return QString::fromLocal8Bit(readRawLine(f));
+}
+
+// Whether field [0] of a raw line is `type`. The separator and the type
+// digits are ASCII in every code page an index is written in, so most lines
+// need no decoding to be passed over.
+bool rawTypeIs(const QByteArray& line, const char* type) {
+    int from = 0;
+    while (from < line.size() && line.at(from) == '%')
+        ++from;
+    int end = line.indexOf('%', from);
+    if (end < 0) end = line.size();
+    const int n = int(qstrlen(type));
+    return end - from == n && qstrncmp(line.constData() + from, type, uint(n)) == 0;
 }
 
 } // namespace
@@ -128,15 +145,16 @@ void Index::parseIndex() {
     int next = 0;
     bool brokenPackage = false; // file lines below a broken package line belong to none
     while (!in.atEnd()) {
-        const QString line = readIndexLine(in);
-        if (indexformat::isSkipped(line)) continue;
+        const QByteArray raw = readRawLine(in);
+        if (raw.isEmpty() || raw.startsWith('#') || raw.startsWith('0')) continue;
         // File lines are read by the package check; here only their type matters.
-        const QStringRef type = indexformat::lineType(line);
-        if (type != QLatin1String("11")) {
-            if (brokenPackage && type == QLatin1String("10"))
-                addLog(tr("Ошибка: Строка пропущена, её пакет не прочитан: %1").arg(line));
+        if (!rawTypeIs(raw, "11")) {
+            if (brokenPackage && rawTypeIs(raw, "10"))
+                addLog(tr("Ошибка: Строка пропущена, её пакет не прочитан: %1")
+                           .arg(QString::fromLocal8Bit(raw)));
             continue;
         }
+        const QString line = QString::fromLocal8Bit(raw);
         const QStringList f = indexformat::fields(line);
         if (f.size() < indexformat::kPackageFields) {
             addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));

@@ -45,12 +45,4 @@ QString localPath(const QString& folder, const QString& relative) {
     return localPathBelow(cleanBase(folder), relative);
 }
 
-QStringRef lineType(const QString& line) {
-    int from = 0;
-    while (from < line.size() && line.at(from) == QLatin1Char('%'))
-        ++from;
-    const int end = line.indexOf(QLatin1Char('%'), from);
-    return line.midRef(from, end < 0 ? -1 : end - from);
-}
-
 } // namespace indexformat

@@ -29,7 +29,4 @@ QString localPath(const QString& folder, const QString& relative);
 QString cleanBase(const QString& folder);
 QString localPathBelow(const QString& base, const QString& relative);
 
-// Field [0] of a line, without splitting the rest.
-QStringRef lineType(const QString& line);
-
 } // namespace indexformat

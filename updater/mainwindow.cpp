@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow) {
@@ -149,9 +150,16 @@ void MainWindow::updateEnded() {
 void MainWindow::fitTexts() {
     QTableWidget* table = ui->tableWidget;
     QHeaderView* header = table->horizontalHeader();
+    // The status words are known in advance; their column shows them whole.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    int statusWidth = 0;
+    for (const char* word : {"Установлено", "Требует обновления", "Не установлено"})
+        statusWidth = std::max(statusWidth, table->fontMetrics().horizontalAdvance(
+                                                QCoreApplication::translate("Index", word)) +
+                                                margin);
     int columns = 0;
     for (int c = 0; c < header->count(); ++c) {
-        const int need = header->sectionSizeHint(c);
+        const int need = std::max(header->sectionSizeHint(c), c == 5 ? statusWidth : 0);
         if (header->sectionSize(c) < need) table->setColumnWidth(c, need);
         columns += std::max(header->sectionSize(c), need);
     }

@@ -168,6 +168,35 @@ double updaterSeconds(const QString& csl, qint64& growthKiB) {
     return ok && whole ? s : -1;
 }
 
+// A target that keeps nothing: the transfer alone, as `curl -o /dev/null` does it.
+class Discard : public QIODevice {
+  public:
+    Discard() { open(QIODevice::WriteOnly); }
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+// Seconds the updater's HTTP client takes for the file into a Discard target.
+double clientSeconds() {
+    HttpClient http;
+    http.setHost(QString::fromLatin1(kAddress), 80);
+    Discard sink;
+    QEventLoop loop;
+    bool failed = true;
+    QObject::connect(&http, &HttpClient::requestFinished, [&](int, bool error) {
+        failed = error;
+        loop.quit();
+    });
+    QElapsedTimer t;
+    t.start();
+    http.get("/big.bin", &sink);
+    loop.exec();
+    const double s = t.nsecsElapsed() / 1e9;
+    return !failed && http.bytesReceived() == kBigSize ? s : -1;
+}
+
 // 200 packages of 100 files each, every file installed with its listed size.
 QStringList buildInstalledTree(const QString& csl) {
     QStringList paths;
@@ -230,7 +259,7 @@ int main(int argc, char** argv) {
     if (!server.start()) return 1;
 
     // curl writing a file as the updater does: what the file costs on this disk.
-    std::vector<double> curl, curlFile, updater;
+    std::vector<double> curl, curlFile, updater, client;
     qint64 growth = 0;
     for (int r = 0; r < rounds; ++r) {
         qint64 g = 0;
@@ -239,6 +268,7 @@ int main(int argc, char** argv) {
         const double cf = curlSeconds(csl + "/curl.bin");
         QFile::remove(csl + "/curl.bin");
         curlFile.push_back(cf);
+        client.push_back(clientSeconds());
         if (c <= 0 || u <= 0) {
             std::fprintf(stderr, "download round %d failed (curl %g s, updater %g s)\n", r, c, u);
             return 1;
@@ -251,6 +281,9 @@ int main(int argc, char** argv) {
     std::printf("download 200 MiB, %d rounds: updater median %.3f s, curl -o /dev/null median "
                 "%.3f s, ratio %.2f; peak memory growth %lld KiB\n",
                 rounds, mu, mc, mu / mc, static_cast<long long>(growth));
+    std::printf("  the transfer alone (HTTP client into a discarding target): median %.3f s, "
+                "ratio %.2f to curl -o /dev/null\n",
+                median(client), median(client) / mc);
     std::printf("  beside curl writing the same file: curl -o FILE median %.3f s, ratio %.2f\n", mf,
                 mu / mf);
 

@@ -302,6 +302,9 @@ class StartTest : public QObject {
             columns += header->sectionSize(c);
         }
         QVERIFY(columns <= ui->tableWidget->viewport()->width());
+        const QString status = QCoreApplication::translate("Index", "Требует обновления");
+        QVERIFY2(header->sectionSize(5) > ui->tableWidget->fontMetrics().horizontalAdvance(status),
+                 qPrintable(status));
         QVERIFY(!ui->tableWidget->horizontalScrollBar()->isVisible());
         QCOMPARE(header->sectionSize(1), 150);
         QApplication::removeTranslator(&english);
