@@ -163,8 +163,8 @@ void PilotClient::start() {
 
     debugConsole_.create(screenWidth_, screenHeight_, charWidth_, charHeight_);
 
-    hotKey_ = XPLMRegisterHotKey(XPLM_VK_TAB, xplm_DownFlag, "Toggle X-Wemp window",
-                                 toggleMainWindowCallback, this);
+    hotKey_.registerKey(XPLM_VK_TAB, xplm_DownFlag, "Toggle X-Wemp window",
+                        [this] { toggleMainWindow(); });
 
     cduWindow_.print(kWhite,
                      std::string(kPluginName) + " " + kPluginVersion + " for " + kPlatformName +

@@ -258,7 +258,7 @@ class PilotClient {
     DebugConsole debugConsole_;
     NetSession session_;
     FlightPlan flightPlan_;
-    void* hotKey_ = nullptr;
+    HotKey hotKey_;
     CduWindow cduWindow_;
     MessageOverlay messageOverlay_;
     Tcas tcas_;
