@@ -1,6 +1,6 @@
 # Shared build settings and helpers for every folder.
 
-set(XWEMP_WARNINGS -Wall -Wextra)
+set(XWEMP_WARNINGS -Wall -Wextra -Werror)
 if(XWEMP_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)

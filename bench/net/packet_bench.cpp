@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/core/packet.h"
+#include "plugin/network/packet.h"
 
 namespace {
 

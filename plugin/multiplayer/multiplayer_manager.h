@@ -2,7 +2,7 @@
 // Owner of every other pilot the plug-in shows, and of the peer-to-peer link.
 // It reaches the rest of the plug-in only through the hooks its owner fills in,
 // so it can be driven alone in tests.
-#include "plugin/core/packet.h"
+#include "plugin/network/packet.h"
 #include "plugin/multiplayer/stun_client.h"
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include "plugin/core/config_file.h"
 #include "plugin/core/folders.h"
 #include "plugin/core/ini_file.h"
-#include "plugin/entry/callbacks.h"
 #include "plugin/ui/text_wrap.h"
 
 #include "XPLMDisplay.h"
@@ -52,8 +51,7 @@ void CduWindow::create() {
     top_ = kCreateTop;
     right_ = 85 * charWidth_ + 215;
     bottom_ = kCreateTop - height_;
-    window_ = XPLMCreateWindow(left_, top_, right_, bottom_, 1, mainWindowDrawCallback,
-                               mainWindowKeyCallback, mainWindowMouseCallback, nullptr);
+    window_ = createHandledWindow(left_, top_, right_, bottom_, true, *this);
     page_ = kPageInit;
     buildPage();
 

@@ -2,7 +2,8 @@
 // The main window, laid out like a control display unit: 12 text rows of 75
 // columns between two columns of line-select keys, a scratchpad for typing and
 // a console with the last lines the plug-in told the pilot.
-#include "plugin/ui/text_colors.h"
+#include "plugin/core/text_colors.h"
+#include "plugin/xplane/window.h"
 
 #include <deque>
 #include <functional>
@@ -30,7 +31,7 @@ enum CduPage : int {
     kPagePreferences = 9,
 };
 
-class CduWindow {
+class CduWindow : public WindowHandler {
   public:
     static constexpr int kColumns = 75;
     static constexpr int kRows = 12;
@@ -47,7 +48,7 @@ class CduWindow {
     using ComTextSink = std::function<void(const std::string&)>;
 
     CduWindow() = default;
-    ~CduWindow();
+    ~CduWindow() override;
     CduWindow(const CduWindow&) = delete;
     CduWindow& operator=(const CduWindow&) = delete;
 
@@ -78,9 +79,9 @@ class CduWindow {
     int hitTest(int x, int y) const;
 
     // Callback bodies.
-    void draw();
-    void handleKey(char key, int flags, char virtualKey, bool losingFocus);
-    int handleMouse(int x, int y, int status);
+    void draw() override;
+    void handleKey(char key, int flags, char virtualKey, bool losingFocus) override;
+    int handleMouse(int x, int y, int status) override;
 
     // Layout helpers.
     static int centredColumn(const std::string& text);

@@ -3,7 +3,7 @@
 // no X-Plane window, but it knows its recipients, whether it is open and the
 // lines it was given.
 #include "plugin/core/text_helpers.h"
-#include "plugin/ui/text_colors.h"
+#include "plugin/core/text_colors.h"
 
 #include <algorithm>
 #include <deque>

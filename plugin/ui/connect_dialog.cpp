@@ -2,9 +2,7 @@
 #include "plugin/core/config_file.h"
 #include "plugin/core/folders.h"
 #include "plugin/core/ini_file.h"
-#include "plugin/core/pilot_client.h"
 #include "plugin/core/text_helpers.h"
-#include "plugin/entry/callbacks.h"
 #include "plugin/ui/connect_form.h"
 #include "plugin/ui/popup_button.h"
 
@@ -16,9 +14,6 @@
 namespace xwemp {
 
 namespace {
-
-constexpr const char* kServerListFile = "serverlist.txt";
-constexpr const char* kOwnServersFile = "myservers.txt";
 
 // The new-version notice is looked for once per plug-in load.
 bool versionNoticeHandled = false;
@@ -81,7 +76,7 @@ const char* flag(bool on) {
 
 } // namespace
 
-ConnectDialog::ConnectDialog(PilotClient& client) : client_(client) {
+ConnectDialog::ConnectDialog(ConnectDialogHooks hooks) : hooks_(std::move(hooks)) {
     loadServerLists();
     createWidgets();
 }
@@ -141,17 +136,17 @@ void ConnectDialog::createWidgets() {
     // its owner until this constructor returns.
     fillFromConfig();
     for (XPWidgetID w : {window_, callsign_, base_, port_})
-        XPAddWidgetCallback(w, connectDialogWidgetCallback);
+        bindWidgetMessages(w, *this);
 }
 
 void ConnectDialog::fillFromConfig() {
     IniFile ini;
-    ini.read(client_.configPath());
+    ini.read(hooks_.configPath);
     XPSetWidgetDescriptor(callsign_, ini.get("ACCOUNT", "CALLSIGN").c_str());
     XPSetWidgetDescriptor(vid_, ini.get("ACCOUNT", "VID").c_str());
     XPSetWidgetDescriptor(realName_, ini.get("ACCOUNT", "REALNAME").c_str());
     XPSetWidgetDescriptor(base_, ini.get("ACCOUNT", "BASE").c_str());
-    const std::optional<std::string> stored = client_.secretStore().load(kPasswordSecretEntry);
+    const std::optional<std::string> stored = hooks_.secretStore().load(kPasswordSecretEntry);
     XPSetWidgetDescriptor(password_, (stored ? *stored : ini.get("ACCOUNT", "PASSWORD")).c_str());
     XPSetWidgetDescriptor(port_, conf::accountPort(ini.get("ACCOUNT", "PORT")).c_str());
     XPSetWidgetProperty(server_, kPopupCurrent, servers_.indexOfHost(ini.get("ACCOUNT", "SERVER")));
@@ -174,9 +169,9 @@ bool ConnectDialog::isVisible() const {
 }
 
 void ConnectDialog::fillIdentity() {
-    if (!client_.ownCallsign().empty())
-        XPSetWidgetDescriptor(callsign_, client_.ownCallsign().c_str());
-    const std::string name = trimWhitespace(client_.realName());
+    const std::string callsign = hooks_.ownCallsign();
+    if (!callsign.empty()) XPSetWidgetDescriptor(callsign_, callsign.c_str());
+    const std::string name = trimWhitespace(hooks_.realName());
     if (!name.empty()) XPSetWidgetDescriptor(realName_, name.c_str());
 }
 
@@ -190,9 +185,7 @@ void ConnectDialog::loadServerLists() {
 int ConnectDialog::parseServerList(const std::string& path, bool versionCheck) {
     bool newVersion = false;
     const int added = servers_.parseFile(path, versionCheck, versionNoticeHandled, newVersion);
-    if (newVersion)
-        client_.getMessageDialog().showText(std::string(kNewVersionNotice) + kDownloadPageAddress +
-                                            "!");
+    if (newVersion) hooks_.showMessage(std::string(kNewVersionNotice) + kDownloadPageAddress + "!");
     return added;
 }
 
@@ -214,7 +207,7 @@ int ConnectDialog::handleMessage(XPWidgetMessage message, intptr_t param1, intpt
     case xpMsg_PushButtonPressed: {
         const auto button = reinterpret_cast<XPWidgetID>(param1);
         if (button != connect_ && button != cancel_) return 0;
-        client_.cduWindow().takeKeyboardFocus();
+        hooks_.returnFocus();
         if (button == cancel_)
             hide();
         else
@@ -243,18 +236,15 @@ void ConnectDialog::onConnectPressed() {
 
     const std::string refusal = validateConnectForm(form);
     if (!refusal.empty()) {
-        client_.getMessageDialog().showText(refusal);
+        hooks_.showMessage(refusal);
         return;
     }
     hide();
-    client_.connect(form.callsign, vid, password, form.realName + " " + form.baseAirport, hideAdm,
-                    host, form.port, voice, followMe);
-    client_.setRealName(form.realName);
-    client_.getFlightPlanDialog().fillIdentity();
-    client_.getFlightPlanDialog().hide();
+    hooks_.connect(ConnectRequest{form.callsign, vid, password, form.realName, form.baseAirport,
+                                  hideAdm, host, form.port, voice, followMe});
     saveAccount(remember, form.callsign, vid, password, form.realName, form.baseAirport, host,
                 form.port, hideAdm, followMe, voice);
-    if (client_.cduWindow().page() == kPageSystem) client_.cduWindow().setPage(kPageMain);
+    hooks_.leaveSystemPage();
 }
 
 void ConnectDialog::saveAccount(bool remember, const std::string& callsign, const std::string& vid,
@@ -262,7 +252,7 @@ void ConnectDialog::saveAccount(bool remember, const std::string& callsign, cons
                                 const std::string& base, const std::string& host,
                                 const std::string& port, bool hideAdm, bool followMe, bool voice) {
     IniFile ini;
-    const std::string path = client_.configPath();
+    const std::string path = hooks_.configPath;
     ini.read(path);
     if (remember) {
         ini.set("ACCOUNT", "CALLSIGN", callsign);
@@ -277,9 +267,9 @@ void ConnectDialog::saveAccount(bool remember, const std::string& callsign, cons
         ini.set("ACCOUNT", "REMEMBER", "1");
         ini.set("ACCOUNT", "FOLLOWME", flag(followMe));
         ini.set("SOUND", "VOICE", flag(voice));
-        if (!client_.secretStore().save(kPasswordSecretEntry, password))
-            client_.printDebug(kYellow, "Your password could not be remembered: " +
-                                            client_.secretStore().lastError());
+        if (!hooks_.secretStore().save(kPasswordSecretEntry, password))
+            hooks_.printDebug(kYellow, "Your password could not be remembered: " +
+                                           hooks_.secretStore().lastError());
     } else {
         for (const char* key : {"CALLSIGN", "VID", "PASSWORD", "REALNAME", "BASE", "SERVER"})
             ini.set("ACCOUNT", key, "");
@@ -288,18 +278,18 @@ void ConnectDialog::saveAccount(bool remember, const std::string& callsign, cons
         ini.set("SOUND", "VOICE", "1");
         ini.set("ACCOUNT", "REMEMBER", "0");
         ini.set("ACCOUNT", "FOLLOWME", "0");
-        client_.secretStore().remove(kPasswordSecretEntry);
+        hooks_.secretStore().remove(kPasswordSecretEntry);
     }
     if (!ini.write(path))
-        client_.printDebug(kRed, std::string("Could not save your account in ") + kConfigFileName);
+        hooks_.printDebug(kRed, std::string("Could not save your account in ") + kConfigFileName);
 }
 
-DisconnectDialog::DisconnectDialog(PilotClient& client) : client_(client) {
+DisconnectDialog::DisconnectDialog(ConnectDialogHooks hooks) : hooks_(std::move(hooks)) {
     window_ = makeWidget(150, 500, 390, 420, "Disconnect", 1, nullptr, xpWidgetClass_MainWindow);
     makeCaption(window_, 160, 472, 350, 460, "Are you sure that you want to disconnect?");
     yes_ = makePushButton(window_, 180, 452, 260, 429, "Yes");
     no_ = makePushButton(window_, 280, 452, 360, 429, "No");
-    XPAddWidgetCallback(window_, disconnectDialogWidgetCallback);
+    bindWidgetMessages(window_, *this);
 }
 
 DisconnectDialog::~DisconnectDialog() {
@@ -331,11 +321,11 @@ int DisconnectDialog::handleMessage(XPWidgetMessage message, intptr_t param1, in
     if (message != xpMsg_PushButtonPressed) return 0;
     const auto button = reinterpret_cast<XPWidgetID>(param1);
     if (button != yes_ && button != no_) return 0;
-    client_.cduWindow().takeKeyboardFocus();
+    hooks_.returnFocus();
     hide();
     if (button == yes_) {
-        client_.disconnect();
-        if (client_.cduWindow().page() == kPageSystem) client_.cduWindow().setPage(kPageMain);
+        hooks_.disconnect();
+        hooks_.leaveSystemPage();
     }
     return 1;
 }

@@ -1,21 +1,54 @@
 #pragma once
 // The connect dialog (identity, server, options) and the disconnect question.
 // Both are built once, on first use, and then only shown and hidden.
-#include "plugin/ui/server_list.h"
+#include "plugin/core/text_colors.h"
+#include "plugin/network/server_list.h"
+#include "plugin/xplane/widget_binding.h"
+#include "sdk/secrets/secret_store.h"
 
 #include "XPWidgetDefs.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace xwemp {
 
-class PilotClient;
+// What the pilot asked for with "Connect".
+struct ConnectRequest {
+    std::string callsign;
+    std::string vid;
+    std::string password;
+    std::string realName;
+    std::string baseAirport;
+    bool hideAdm = false;
+    std::string host;
+    std::string port;
+    bool voice = false;
+    bool followMeCar = false;
+};
 
-class ConnectDialog {
+// What the dialogs need of the application.
+struct ConnectDialogHooks {
+    std::string configPath;
+    std::function<SecretStore&()> secretStore;
+    std::function<std::string()> ownCallsign;
+    std::function<std::string()> realName;
+    std::function<void(const std::string&)> showMessage;
+    std::function<void(TextColor, const std::string&)> printDebug;
+    // Gives the keyboard back to the main window.
+    std::function<void()> returnFocus;
+    std::function<void(const ConnectRequest&)> connect;
+    std::function<void()> disconnect;
+    // Leaves the SYSTEM page of the main window for MAIN after a connect or
+    // disconnect.
+    std::function<void()> leaveSystemPage;
+};
+
+class ConnectDialog : public WidgetHandler {
   public:
-    explicit ConnectDialog(PilotClient& client);
-    ~ConnectDialog();
+    explicit ConnectDialog(ConnectDialogHooks hooks);
+    ~ConnectDialog() override;
     ConnectDialog(const ConnectDialog&) = delete;
     ConnectDialog& operator=(const ConnectDialog&) = delete;
 
@@ -30,7 +63,7 @@ class ConnectDialog {
     // Adds the entries of one list file; the version line counts only with
     // versionCheck. Returns the number of entries added.
     int parseServerList(const std::string& path, bool versionCheck);
-    int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2);
+    int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2) override;
 
     const ServerList& serverList() const { return servers_; }
     XPWidgetID window() const { return window_; }
@@ -44,7 +77,7 @@ class ConnectDialog {
                      const std::string& base, const std::string& host, const std::string& port,
                      bool hideAdm, bool followMe, bool voice);
 
-    PilotClient& client_;
+    ConnectDialogHooks hooks_;
     XPWidgetID window_ = nullptr;
     XPWidgetID callsign_ = nullptr;
     XPWidgetID realName_ = nullptr;
@@ -62,10 +95,10 @@ class ConnectDialog {
     ServerList servers_;
 };
 
-class DisconnectDialog {
+class DisconnectDialog : public WidgetHandler {
   public:
-    explicit DisconnectDialog(PilotClient& client);
-    ~DisconnectDialog();
+    explicit DisconnectDialog(ConnectDialogHooks hooks);
+    ~DisconnectDialog() override;
     DisconnectDialog(const DisconnectDialog&) = delete;
     DisconnectDialog& operator=(const DisconnectDialog&) = delete;
 
@@ -74,10 +107,10 @@ class DisconnectDialog {
     bool isVisible() const;
     // Once, when the plug-in stops; the dialog is then a shell.
     void destroyWidgets();
-    int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2);
+    int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2) override;
 
   private:
-    PilotClient& client_;
+    ConnectDialogHooks hooks_;
     XPWidgetID window_ = nullptr;
     XPWidgetID yes_ = nullptr;
     XPWidgetID no_ = nullptr;

@@ -1,5 +1,5 @@
 #include "plugin/ui/list_box.h"
-#include "plugin/entry/guard.h"
+#include "plugin/core/guard.h"
 #include "plugin/ui/ui_color.h"
 
 #include "XPLMDisplay.h"

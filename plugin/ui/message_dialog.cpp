@@ -1,6 +1,4 @@
 #include "plugin/ui/message_dialog.h"
-#include "plugin/core/pilot_client.h"
-#include "plugin/entry/callbacks.h"
 #include "plugin/ui/text_wrap.h"
 
 #include "XPStandardWidgets.h"
@@ -8,7 +6,8 @@
 
 namespace xwemp {
 
-MessageDialog::MessageDialog() {
+MessageDialog::MessageDialog(std::function<void()> returnFocus)
+    : returnFocus_(std::move(returnFocus)) {
     window_ =
         XPCreateWidget(300, 500, 580, 380, 1, "Message", 1, nullptr, xpWidgetClass_MainWindow);
     XPSetWidgetProperty(window_, xpProperty_MainWindowHasCloseBoxes, 0);
@@ -19,7 +18,7 @@ MessageDialog::MessageDialog() {
     button_ = XPCreateWidget(330, 407, 550, 383, 1, "Understood", 0, window_, xpWidgetClass_Button);
     XPSetWidgetProperty(button_, xpProperty_ButtonType, xpPushButton);
     XPSetWidgetProperty(button_, xpProperty_ButtonBehavior, xpButtonBehaviorPushButton);
-    XPAddWidgetCallback(window_, messageBoxWidgetCallback);
+    bindWidgetMessages(window_, *this);
 }
 
 MessageDialog::~MessageDialog() {
@@ -53,13 +52,13 @@ void MessageDialog::hide() {
     if (XPIsWidgetVisible(window_)) XPHideWidget(window_);
 }
 
-int MessageDialog::handleMessage(int message, intptr_t param1, intptr_t) {
+int MessageDialog::handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t) {
     if (message == xpMessage_CloseButtonPushed) {
         hide();
         return 1;
     }
     if (message == xpMsg_PushButtonPressed) {
-        if (PilotClient* client = PilotClient::current()) client->cduWindow().takeKeyboardFocus();
+        if (returnFocus_) returnFocus_();
         if (reinterpret_cast<XPWidgetID>(param1) == button_) {
             hide();
             return 1;

@@ -1,19 +1,23 @@
 #pragma once
 // The message box "Message": three lines of text and the button "Understood",
 // for what the pilot must acknowledge. Built once, then only shown and hidden.
+#include "plugin/xplane/widget_binding.h"
+
 #include "XPWidgetDefs.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace xwemp {
 
-class MessageDialog {
+class MessageDialog : public WidgetHandler {
   public:
-    // Creates the widgets, shown, with the entry unit's callback attached.
-    MessageDialog();
-    ~MessageDialog();
+    // Creates the widgets, shown. returnFocus gives the keyboard back to the
+    // main window when a button is pressed.
+    explicit MessageDialog(std::function<void()> returnFocus = {});
+    ~MessageDialog() override;
     MessageDialog(const MessageDialog&) = delete;
     MessageDialog& operator=(const MessageDialog&) = delete;
 
@@ -22,7 +26,7 @@ class MessageDialog {
     void hide();
     // Once, when the plug-in stops; the dialog is then a shell.
     void destroyWidgets();
-    int handleMessage(int message, intptr_t param1, intptr_t param2);
+    int handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t param2) override;
 
     // The three lines a text takes: the first two wrapped at 37 characters,
     // the third keeping whatever is left.
@@ -33,6 +37,7 @@ class MessageDialog {
     XPWidgetID button() const { return button_; }
 
   private:
+    std::function<void()> returnFocus_;
     XPWidgetID window_ = nullptr;
     XPWidgetID lines_[3] = {};
     XPWidgetID button_ = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The strip at the top right that shows the newest messages for a while.
 // Not built yet: it keeps the newest lines but draws nothing.
-#include "plugin/ui/text_colors.h"
+#include "plugin/core/text_colors.h"
 
 #include <deque>
 #include <string>

@@ -22,9 +22,8 @@ struct WeatherSettings {
 };
 
 struct WeatherHooks {
-    WeatherPrint printDebug;                     // the debug console; empty prints nothing
-    std::function<void(const std::string&)> log; // X-Plane's log; empty means XPLMDebugString
-    std::function<WeatherSettings()> settings;   // read at every target; empty gives the defaults
+    WeatherPrint printDebug;                   // the debug console; empty prints nothing
+    std::function<WeatherSettings()> settings; // read at every target; empty gives the defaults
 
     void print(int color, const std::string& text) const {
         if (printDebug) printDebug(color, text);

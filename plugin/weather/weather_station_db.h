@@ -1,6 +1,6 @@
 #pragma once
 // Every weather station heard from the network, and the ICAO position table.
-#include "plugin/core/packet.h"
+#include "plugin/network/packet.h"
 #include "plugin/weather/weather_station.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // with the one PilotClient the widget callbacks reach.
 #include "host/host.h"
 #include "host/widgets/widgets.h"
-#include "plugin/core/pilot_client.h"
+#include "plugin/app/pilot_client.h"
 #include "plugin/ui/message_dialog.h"
 #include "sdk/win/platform.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Builders for weather packets and stations shared by the weather tests.
-#include "plugin/core/packet.h"
+#include "plugin/network/packet.h"
 #include "plugin/weather/weather_station.h"
 
 #include <string>

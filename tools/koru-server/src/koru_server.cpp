@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "plugin/core/handshake.h"
-#include "plugin/core/packet.h"
+#include "plugin/network/handshake.h"
+#include "plugin/network/packet.h"
 #include "plugin/core/text_helpers.h"
 
 namespace koru {

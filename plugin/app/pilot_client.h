@@ -1,0 +1,366 @@
+#pragma once
+// The plug-in's one application object: it owns the session, the flight plan,
+// every window and dialog, the databases, the weather and multiplayer parts,
+// and holds the own aircraft's state, the loop's timers and the preferences.
+#include "plugin/app/debug_console.h"
+#include "plugin/core/config_file.h"
+#include "plugin/network/http_download.h"
+#include "plugin/core/loop_timer.h"
+#include "plugin/core/microsecond_clock.h"
+#include "plugin/network/net_session.h"
+#include "plugin/network/station_list.h"
+#include "plugin/multiplayer/multiplayer_manager.h"
+#include "plugin/ui/cdu_window.h"
+#include "plugin/ui/chat_window.h"
+#include "plugin/ui/connect_dialog.h"
+#include "plugin/ui/dialogs.h"
+#include "plugin/network/flight_plan.h"
+#include "plugin/ui/message_overlay.h"
+#include "plugin/core/reference_data.h"
+#include "plugin/ui/tcas.h"
+#include "plugin/core/text_colors.h"
+#include "plugin/audio/voice_control.h"
+#include "plugin/weather/weather_injector.h"
+#include "plugin/weather/weather_station.h"
+#include "plugin/weather/weather_station_db.h"
+#include "sdk/secrets/secret_store.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xwemp {
+
+class PilotClient {
+  public:
+    static constexpr size_t kDebugLineLimit = DebugConsole::kLineLimit;
+
+    PilotClient();
+    ~PilotClient();
+    PilotClient(const PilotClient&) = delete;
+    PilotClient& operator=(const PilotClient&) = delete;
+
+    void start();
+    void stop();
+    void onEnable();
+    void onDisable();
+    void onFlightLoop();
+
+    void disconnect();
+    void identifyOwnAircraft();
+    void identifyAirport();
+    void fileFlightPlan();
+    void setPlaneInfo(const std::string& icao, const std::string& airline,
+                      const std::string& livery);
+    bool isAutopilotOn() const;
+    std::string describeAutopilotModes() const;
+
+    // ---- connect, disconnect and the main loop ----
+    // realNameText is the real name, a blank and the base airport.
+    void connect(const std::string& callsign, const std::string& vid, const std::string& password,
+                 const std::string& realNameText, bool hideAdm, const std::string& host,
+                 const std::string& port, bool voice, bool followMeCar);
+    void sendPositionReport();
+    void onSecondTick();
+    // Reads the own position into ownState(); returns the on-ground flag.
+    bool sampleOwnPosition();
+    uint32_t updateLightsWord();
+    void sendLightsIfDue();
+    double pressureAltitude() const;
+    void updateWeatherStation(double now);
+    // The connect dialog keeps the pilot's name as last entered.
+    void setRealName(const std::string& name) { realName_ = name; }
+    bool isFollowMeCar() const { return followMeCar_; }
+    int engineCount() const { return engineCount_; }
+    int activeCom() const { return activeCom_; }
+    int comFrequency(int com) const { return com == 2 ? com2Frequency_ : com1Frequency_; }
+    const std::string& comStationName(int com) const {
+        return com == 2 ? com2StationName_ : com1StationName_;
+    }
+    bool isIdentActive() const { return identActive_; }
+    const std::string& nearestAirport() const { return nearestAirport_; }
+    const std::string& destinationAirport() const { return destinationAirport_; }
+    const std::string& fmsRoute() const { return fmsRoute_; }
+    const WeatherStation& currentWeatherStation() const { return currentStation_; }
+    // ---- end of connect, disconnect and the main loop ----
+
+    // Main window toggle of the hot key and the menu.
+    void toggleMainWindow();
+
+    // Debug console.
+    void printDebug(TextColor color, const std::string& text, bool enabled = true);
+    bool isDebugConsoleVisible() const;
+    void setDebugConsoleVisible(bool visible);
+    const std::deque<TextLine>& debugLines() const { return debugConsole_.lines(); }
+    void drawDebugConsole();
+    // Any click outside the plug-in's windows gives the keyboard back.
+    int releaseFocusOnClick();
+
+    // Dialogs, created on first use and kept until the client goes.
+    ConnectDialog& getConnectDialog();
+    DisconnectDialog& getDisconnectDialog();
+    FlightPlanDialog& getFlightPlanDialog();
+    FmcDialog& getFmcDialog();
+    MessageDialog& getMessageDialog();
+    DatarefInspector& getDatarefInspector();
+    void hideChatWindow(ChatWindow* window);
+
+    // Preference switches: each writes its key to "X-Wemp.conf".
+    void setTagging(bool on);
+    void setMultiplayerEnabled(bool on);
+    void setPrivateMessageSound(bool on);
+    void setRadioCoupling(bool on);
+    void setVoiceEnabled(bool on);
+    void setWeatherEnabled(bool on);
+
+    // The Plugins menu entry built by the entry unit.
+    void setMenu(void* menu, int connectItem, int disconnectItem, int flightPlanItem);
+    void enableConnectMenu(bool connectEnabled);
+
+    // The full path of "X-Wemp.conf".
+    std::string configPath() const;
+    // Tests put an in-memory store here; the default is the system's.
+    void setSecretStore(std::unique_ptr<SecretStore> store) { secretStore_ = std::move(store); }
+    SecretStore& secretStore() { return *secretStore_; }
+
+    NetSession& session() { return session_; }
+    FlightPlan& flightPlan() { return flightPlan_; }
+    CduWindow& cduWindow() { return cduWindow_; }
+    MessageOverlay& messageOverlay() { return messageOverlay_; }
+    Tcas& tcas() { return tcas_; }
+    const std::vector<ChatWindow*>& chatWindows() const { return chatWindows_; }
+    MicrosecondClock& clock() { return clock_; }
+    WeatherInjector& weatherInjector() { return weatherInjector_; }
+    StationList& stationList() { return stationList_; }
+    WeatherStationDB& weatherStationDB() { return weatherStationDB_; }
+    MultiplayerManager& multiplayer() { return multiplayer_; }
+    HttpDownload& download() { return download_; }
+    const AircraftTypeDB& aircraftTypes() const { return aircraftTypes_; }
+    const AirlineDB& airlines() const { return airlines_; }
+    const NavaidFinder& navaidFinder() const { return navaidFinder_; }
+
+    bool isVoiceEnabled() const { return voice_; }
+    bool isRadioCoupling() const { return coupling_; }
+    bool isWeatherEnabled() const { return weather_; }
+    bool isMultiplayerEnabled() const { return multiplayer_on_; }
+    bool isTagging() const { return tagging_; }
+    bool isPrivateMessageSound() const { return privateMessageSound_; }
+    bool isFixedWindLayer() const { return fixedWindLayer_; }
+    int maxVisibility() const { return maxVisibility_; }
+    int turbulence() const { return turbulence_; }
+    bool isP2pEnabled() const { return p2pEnable_; }
+    int forcedPort() const { return forcedPort_; }
+    int maxSendBps() const { return maxSendBps_; }
+    int maxRecvBps() const { return maxRecvBps_; }
+    int planeResolution() const { return resolution_; }
+    const std::string& stunServer() const { return stunServer_; }
+    const std::string& defaultModelIcao() const { return defaultModelIcao_; }
+    const std::string& revision() const { return revision_; }
+    int xplaneVersion() const { return xplaneVersion_; }
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    const std::string& planeIcao() const { return planeIcao_; }
+    bool isFlightPlanFiled() const { return flightPlanFiled_; }
+    bool isFlightPlanPrefiled() const { return flightPlanPrefiled_; }
+    bool isDownloadRunning() const { return downloadRunning_; }
+    const LoopTimer& positionReportTimer() const { return nextPositionReport_; }
+    const LoopTimer& packetPollTimer() const { return nextPacketPoll_; }
+    const std::string& ownCallsign() const { return ownCallsign_; }
+    const std::string& realName() const { return realName_; }
+
+    // ---- Packets, ATC stations, radios and transponder ----
+    // The packet poll: hands every waiting packet to its handler.
+    void processPackets();
+    void onAtcPositionPacket(const Packet& packet);
+    void onAtcInfoPacket(const Packet& packet);
+    void onAtcRemovedPacket(const Packet& packet);
+    void onTextMessagePacket(const Packet& packet);
+    void onVoiceRoomPacket(const Packet& packet);
+    void onFlightPlanChangedPacket(const Packet& packet);
+    void onKillPacket(const Packet& packet);
+    void onQueryPacket(const Packet& packet);
+    void onErrorPacket(const Packet& packet);
+    void onWeatherReportPacket(const Packet& packet);
+    void onWeatherPacket(const Packet& packet);
+    void alertSelcal(const std::string& callsign);
+    void sendP2pRequest(const std::string& callsign, const std::string& payload, int mode,
+                        const std::string& extra);
+    void sendP2pReply(const std::string& callsign, const std::string& payload, int mode,
+                      const std::string& extra);
+
+    static std::string formatComFrequency(int frequency);
+    std::string activeComFrequencyText() const;
+    std::string findStationNameOnFrequency(int frequency);
+    // 3 guard, 1 COM1, 2 COM2, 0 none.
+    int findRadioForFrequency(const std::string& frequencyText) const;
+    std::string makeComLabel(int com);
+    void listStations(std::vector<Station>& out, int sortMode);
+    // name: the station picked, or empty to look one up.
+    void tuneCom(int com, int frequency, std::string name);
+    void setActiveCom(int com);
+    void requestAtisOfTunedStations();
+    void sendComText(const std::string& text);
+    void identSquawk();
+    void toggleTransponderStandby();
+    void executeDotCommand(const std::string& text);
+    // A new chat window for callsign, placed below and right of the newest.
+    ChatWindow& openChatWindow(const std::string& callsign);
+
+    double identEndTime() const { return identEnd_.at(); }
+    const std::string& lastPrivateSender() const { return lastPrivateSender_; }
+    bool isInVoiceRoom() const { return inVoiceRoom_; }
+    VoiceControl& voiceControl() { return voiceControl_; }
+
+    // A SELCAL holds the simulator's thread for a second: one per this many seconds.
+    static constexpr double kSelcalInterval = 10.0;
+
+    // Own aircraft state, sampled by the loop.
+    struct OwnState {
+        double latitude = 0, longitude = 0, elevation = 0, groundElevation = 0;
+        float pitch = 0, bank = 0, heading = 0, groundSpeed = 0, heightAgl = 0;
+        int squawk = 0;
+        int transponderMode = 'S';
+        bool onGround = true;
+    };
+    const OwnState& ownState() const { return own_; }
+
+  private:
+    struct DataRefs {
+        void* latitude = nullptr;
+        void* longitude = nullptr;
+        void* elevation = nullptr;
+        void* pitch = nullptr;
+        void* bank = nullptr;
+        void* heading = nullptr;
+        void* groundSpeed = nullptr;
+        void* heightAgl = nullptr;
+        void* transponderCode = nullptr;
+        void* transponderMode = nullptr;
+        void* transponderIdent = nullptr;
+        void* com1Frequency = nullptr;
+        void* com2Frequency = nullptr;
+        void* audioPanelOut = nullptr;
+        void* barometer = nullptr;
+        void* indicatedAltitude = nullptr;
+        void* autopilotMode = nullptr;
+        void* autopilotState = nullptr;
+        void* gearHandle = nullptr;
+        void* beaconLights = nullptr;
+        void* landingLights = nullptr;
+        void* navLights = nullptr;
+        void* strobeLights = nullptr;
+        void* taxiLight = nullptr;
+        void* propMode = nullptr;
+        void* throttle = nullptr;
+        void* engineRunning = nullptr;
+        void* flapRatio = nullptr;
+        void* speedBrake = nullptr;
+        void* tailNumber = nullptr;
+        void* description = nullptr;
+        void* windowWidth = nullptr;
+        void* windowHeight = nullptr;
+    };
+
+    void connectHooks();
+    ConnectDialogHooks connectDialogHooks();
+    void findDataRefs();
+    void readStartConfig();
+    bool writeFlag(const char* section, const char* key, bool on);
+
+    // Members in construction order; several constructors read files.
+    LoopTimer nextPositionReport_;
+    LoopTimer nextPacketPoll_;
+    double nextSecondTick_ = 0;
+    int connectMenuItem_ = -1;
+    int disconnectMenuItem_ = -1;
+    int flightPlanMenuItem_ = -1;
+    void* menu_ = nullptr;
+    DebugConsole debugConsole_;
+    NetSession session_;
+    FlightPlan flightPlan_;
+    void* hotKey_ = nullptr;
+    CduWindow cduWindow_;
+    MessageOverlay messageOverlay_;
+    Tcas tcas_;
+    std::vector<ChatWindow*> chatWindows_;
+    int charWidth_ = 0;
+    int charHeight_ = 0;
+    std::string realName_;
+    std::string ownCallsign_;
+    AircraftTypeDB aircraftTypes_;
+    AirlineDB airlines_;
+    MicrosecondClock clock_;
+    bool followMeCar_ = false;
+    std::string com1StationName_;
+    std::string com2StationName_;
+    bool voiceClientQuit_ = false;
+    WeatherInjector weatherInjector_;
+    std::string lastPrivateSender_;
+    std::string planeIcao_;
+    std::string planeAirline_;
+    std::string planeLivery_;
+    std::string nearestAirport_;
+    std::string destinationAirport_;
+    std::string fmsRoute_;
+    std::unique_ptr<ConnectDialog> connectDialog_;
+    std::unique_ptr<DisconnectDialog> disconnectDialog_;
+    std::unique_ptr<FlightPlanDialog> flightPlanDialog_;
+    bool flightPlanPrefiled_ = false;
+    bool flightPlanFiled_ = false;
+    std::unique_ptr<FmcDialog> fmcDialog_;
+    std::unique_ptr<MessageDialog> messageDialog_;
+    std::unique_ptr<DatarefInspector> datarefInspector_;
+    DataRefs refs_;
+    int screenWidth_ = 1024;
+    int screenHeight_ = 768;
+    int engineCount_ = 0;
+    double lastLightsSend_ = 0;
+    uint32_t lightsWord_ = 0;
+    OwnState own_;
+    int activeCom_ = 1;
+    bool coupling_ = false;
+    int com1Frequency_ = 0;
+    int com2Frequency_ = 0;
+    bool identActive_ = false;
+    LoopTimer identEnd_;
+    StationList stationList_;
+    double nextAtisRequest_ = 0;
+    bool weather_ = true;
+    WeatherStationDB weatherStationDB_;
+    WeatherStation currentStation_;
+    double nextWeatherChoice_ = 0;
+    double nextWeatherStep_ = 0;
+    bool voice_ = true;
+    bool tagging_ = false;
+    bool privateMessageSound_ = false;
+    bool fixedWindLayer_ = false;
+    int maxVisibility_ = 0;
+    int turbulence_ = 0;
+    bool voiceStarted_ = false;
+    bool inVoiceRoom_ = false;
+    VoiceControl voiceControl_;
+    bool voiceLibraryLoaded_ = false; // set by the voice library's loader in the constructor
+    MultiplayerManager multiplayer_;
+    bool multiplayer_on_ = true;
+    HttpDownload download_;
+    bool downloadRunning_ = false;
+    NavaidFinder navaidFinder_;
+    std::string stunServer_ = kDefaultStunServer;
+    bool p2pEnable_ = false;
+    int forcedPort_ = 0;
+    int maxSendBps_ = 1024;
+    int maxRecvBps_ = 5000;
+    int resolution_ = 3;
+    std::string defaultModelIcao_ = "A320";
+    std::string revision_ = kPluginRevision;
+    int xplaneVersion_ = 0;
+    std::unique_ptr<SecretStore> secretStore_;
+    // The main loop's own state.
+    double lastLightsComputation_ = 0;
+    double nextServerListPoll_ = 0;
+    bool aircraftCountChecked_ = false;
+    double lastSelcalTime_ = -1;
+};
+
+} // namespace xwemp

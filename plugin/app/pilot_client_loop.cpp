@@ -1,0 +1,212 @@
+// The every-frame loop and its timers: position reports, the packet poll, the
+// once-a-second tick and the slower jobs.
+#include "plugin/core/nav_helpers.h"
+#include "plugin/core/own_aircraft.h"
+#include "plugin/app/pilot_client.h"
+#include "plugin/ui/panel_graphics.h"
+
+#include "XPLMDataAccess.h"
+#include "XPLMPlanes.h"
+#include "XPLMProcessing.h"
+
+#include <algorithm>
+
+namespace xwemp {
+
+namespace {
+
+constexpr double kReportPeriod = 5;
+constexpr double kPollPeriod = 0.2;
+constexpr double kServerListPollPeriod = 5;
+constexpr float kServerListTimeout = 30;
+constexpr double kWeatherChoicePeriod = 30;
+constexpr double kAtisPeriod = 1.2;
+constexpr double kLightsComputePeriod = 0.2;
+constexpr double kLightsSendPeriod = 5;
+constexpr double kMetresToFeet = 3.2808399;
+constexpr float kMetresPerSecondToKnots = 1.9438444f;
+constexpr double kNearStationNm = 60;
+
+} // namespace
+
+void PilotClient::onFlightLoop() {
+    if (nextPositionReport_.isDue(XPLMGetElapsedTime())) sendPositionReport();
+    if (nextPacketPoll_.isDue(XPLMGetElapsedTime())) processPackets();
+    if (XPLMGetElapsedTime() >= nextSecondTick_) onSecondTick();
+
+    if (identEnd_.isPast(XPLMGetElapsedTime())) {
+        identEnd_.stop();
+        identActive_ = false;
+        panelStatusFlags &= uint8_t(~0x10);
+        XPLMSetDatai(refs_.transponderIdent, 0);
+    }
+
+    double now = XPLMGetElapsedTime();
+    if (downloadRunning_ && now > nextServerListPoll_) {
+        nextServerListPoll_ = now + kServerListPollPeriod;
+        switch (download_.poll(float(now), kServerListTimeout)) {
+        case HttpDownload::kDone:
+            downloadRunning_ = false;
+            break;
+        case HttpDownload::kFailed:
+            cduWindow_.print(kRed, "Failed to download server list", true);
+            downloadRunning_ = false;
+            break;
+        default:
+            break;
+        }
+    }
+
+    now = XPLMGetElapsedTime();
+    if (now > nextWeatherChoice_ && weather_) {
+        nextWeatherChoice_ = now + kWeatherChoicePeriod;
+        updateWeatherStation(now);
+    }
+    const bool online = session_.isSessionConnected() && session_.isRegistered();
+    now = XPLMGetElapsedTime();
+    if (now > nextWeatherStep_ && weather_ && online) {
+        nextWeatherStep_ = now + 1;
+        if (weatherInjector_.isStarted() && weatherInjector_.hasTarget()) weatherInjector_.step();
+    }
+    now = XPLMGetElapsedTime();
+    if (now > nextAtisRequest_ && online) {
+        requestAtisOfTunedStations();
+        nextAtisRequest_ = now + kAtisPeriod;
+    }
+
+    if (!aircraftCountChecked_) {
+        aircraftCountChecked_ = true;
+        int total = 0, active = 0;
+        XPLMPluginID controller = 0;
+        XPLMCountAircraft(&total, &active, &controller);
+        if (total < 4) {
+            const std::string warning =
+                "Warning: TCAS will show " + std::to_string(total) + " targets only";
+            cduWindow_.print(kYellow, warning, true);
+            getMessageDialog().showText(warning +
+                                        ". If you need more, increase the number of airplanes "
+                                        "in the rendering settings.");
+        }
+    }
+
+    multiplayer_.update();
+}
+
+void PilotClient::sendPositionReport() {
+    onSecondTick();
+    const char mode = identActive_ ? 'Y' : char(own_.transponderMode);
+    session_.sendPosition(mode, own_.squawk, float(own_.latitude), float(own_.longitude),
+                          truncateToInt(own_.elevation * kMetresToFeet),
+                          truncateToInt(double(own_.groundSpeed)), -own_.pitch, -own_.bank,
+                          own_.heading, own_.onGround, truncateToInt(pressureAltitude()));
+    nextPositionReport_.advance(kReportPeriod, XPLMGetElapsedTime());
+    if (flightPlanPrefiled_ && session_.sendFlightPlan(flightPlan_)) flightPlanPrefiled_ = false;
+}
+
+double PilotClient::pressureAltitude() const {
+    return double(XPLMGetDataf(refs_.indicatedAltitude)) -
+           (double(XPLMGetDataf(refs_.barometer)) - 29.92) * 1000;
+}
+
+void PilotClient::onSecondTick() {
+    sampleOwnPosition();
+    own_.squawk = XPLMGetDatai(refs_.transponderCode);
+    own_.transponderMode = unsigned(XPLMGetDatai(refs_.transponderMode)) > 1 ? 'N' : 'S';
+    if (XPLMGetDatai(refs_.transponderIdent) != 0) own_.transponderMode = 'Y';
+
+    const int com = XPLMGetDatai(refs_.audioPanelOut) == 11 ? 2 : 1;
+    if (com != activeCom_) setActiveCom(com);
+    for (int n = 1; n <= 2; ++n) {
+        const int inSim = XPLMGetDatai(n == 1 ? refs_.com1Frequency : refs_.com2Frequency);
+        int stored = n == 1 ? com1Frequency_ : com2Frequency_;
+        if (stored > 99999) stored /= 10;
+        if (inSim != stored) tuneCom(n, inSim, "");
+    }
+
+    const double now = XPLMGetElapsedTime();
+    if (now > lastLightsSend_ + kLightsSendPeriod) sendLightsIfDue();
+    cduWindow_.buildPage();
+
+    for (auto it = chatWindows_.begin(); it != chatWindows_.end();) {
+        if ((*it)->isVisible()) {
+            ++it;
+            continue;
+        }
+        delete *it;
+        chatWindows_.erase(it);
+        it = chatWindows_.begin();
+    }
+
+    nextSecondTick_ += 1;
+    if (nextSecondTick_ < now) nextSecondTick_ = now + 1;
+}
+
+bool PilotClient::sampleOwnPosition() {
+    own_.latitude = XPLMGetDatad(refs_.latitude);
+    own_.longitude = XPLMGetDatad(refs_.longitude);
+    own_.elevation = XPLMGetDatad(refs_.elevation);
+    own_.pitch = XPLMGetDataf(refs_.pitch);
+    own_.bank = XPLMGetDataf(refs_.bank);
+    own_.heading = XPLMGetDataf(refs_.heading);
+    own_.heightAgl = XPLMGetDataf(refs_.heightAgl);
+    own_.groundSpeed = XPLMGetDataf(refs_.groundSpeed) * kMetresPerSecondToKnots;
+    own_.onGround = own_.heightAgl < 1.5f;
+    own_.groundElevation = own_.elevation - double(own_.heightAgl);
+    return own_.onGround;
+}
+
+uint32_t PilotClient::updateLightsWord() {
+    const double now = XPLMGetElapsedTime();
+    if (now < lastLightsComputation_ + kLightsComputePeriod) return lightsWord_;
+    lastLightsComputation_ = now;
+    LightsInputs in;
+    in.gearHandle = XPLMGetDatai(refs_.gearHandle);
+    in.beaconLights = XPLMGetDatai(refs_.beaconLights);
+    in.landingLights = XPLMGetDatai(refs_.landingLights);
+    in.navLights = XPLMGetDatai(refs_.navLights);
+    in.strobeLights = XPLMGetDatai(refs_.strobeLights);
+    in.taxiLight = XPLMGetDatai(refs_.taxiLight);
+    int propMode[8] = {};
+    XPLMGetDatavi(refs_.propMode, propMode, 0, 8);
+    in.propMode0 = propMode[0];
+    in.engineCount = engineCount_;
+    XPLMGetDatavi(refs_.engineRunning, in.engineRunning, 0, 8);
+    XPLMGetDatavf(refs_.throttle, in.throttle, 0, 8);
+    in.flapRatio = XPLMGetDataf(refs_.flapRatio);
+    in.speedBrake = XPLMGetDataf(refs_.speedBrake);
+    lightsWord_ = computeLightsWord(in);
+    return lightsWord_;
+}
+
+void PilotClient::sendLightsIfDue() {
+    const double now = XPLMGetElapsedTime();
+    if (lastLightsSend_ + kLightsSendPeriod > now) return;
+    lastLightsSend_ = now;
+    if (session_.sendSurfaceFlags(updateLightsWord())) lastLightsSend_ = now;
+}
+
+void PilotClient::updateWeatherStation(double now) {
+    const float elevation = float(own_.elevation);
+    const float ground = float(own_.groundElevation);
+    const std::vector<WeatherStation> stations =
+        weatherStationDB_.listValidStations(own_.latitude, own_.longitude, now);
+    if (stations.empty() || stations.front().distance > kNearStationNm) {
+        const WeatherStation global = weatherStationDB_.getStation("GLOB", now);
+        if (global.isValid()) {
+            weatherInjector_.setTarget(global, elevation, ground);
+            currentStation_ = global;
+        }
+        return;
+    }
+    currentStation_.distance =
+        currentStation_.name == "GLOB" || !currentStation_.isValid()
+            ? 9999
+            : greatCircleDistanceNm(own_.latitude, own_.longitude, currentStation_.latitude,
+                                    currentStation_.longitude);
+    if (!stations.front().sameReport(currentStation_)) {
+        currentStation_ = stations.front();
+        weatherInjector_.setTarget(currentStation_, elevation, ground);
+    }
+}
+
+} // namespace xwemp

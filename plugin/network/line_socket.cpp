@@ -1,0 +1,161 @@
+#include "plugin/network/line_socket.h"
+
+#include <asio.hpp>
+
+#include "plugin/core/text_helpers.h"
+
+namespace xwemp {
+
+namespace {
+
+// Stop pulling bytes once this much waits; the rest stays in the kernel.
+constexpr size_t kBufferLimit = 64 * 1024;
+
+} // namespace
+
+struct LineSocket::Impl {
+    asio::io_context io;
+    asio::ip::tcp::socket socket{io};
+};
+
+LineSocket::LineSocket() : impl_(std::make_unique<Impl>()) {}
+
+LineSocket::~LineSocket() {
+    close();
+}
+
+bool LineSocket::open(const std::string& host, const std::string& port) {
+    readError_ = false;
+    const int64_t number = strictDecimal(port);
+    if (number < 1 || number > 65535) return false;
+    close();
+    host_ = host;
+    port_ = port;
+    buffer_.clear();
+    atEnd_ = false;
+
+    asio::error_code ec;
+    asio::ip::tcp::resolver resolver(impl_->io);
+    auto endpoints = resolver.resolve(asio::ip::tcp::v4(), host, port,
+                                      asio::ip::resolver_base::numeric_service, ec);
+    if (!ec) asio::connect(impl_->socket, endpoints, ec);
+    // Reads must never wait; writes wait explicitly in writeLine.
+    if (!ec) impl_->socket.non_blocking(true, ec);
+    if (ec) {
+        fail(ec.message(), false);
+        return false;
+    }
+    // A new connection starts without the previous one's failure text.
+    lastError_.clear();
+    open_ = true;
+    return true;
+}
+
+void LineSocket::close() {
+    asio::error_code ignored;
+    if (impl_->socket.is_open()) {
+        impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        impl_->socket.close(ignored);
+    }
+    open_ = false;
+    buffer_.clear();
+}
+
+bool LineSocket::isConnected() const {
+    // Lines that arrived before the peer closed are still handed out.
+    return open_ && (!atEnd_ || buffer_.hasCompleteLine());
+}
+
+void LineSocket::fail(const std::string& message, bool readError) {
+    close();
+    lastError_ = message;
+    if (readError) readError_ = true;
+}
+
+void LineSocket::fillBuffer() {
+    if (!open_ || atEnd_) return;
+    char chunk[4096];
+    while (buffer_.size() < kBufferLimit) {
+        asio::error_code ec;
+        const size_t n = impl_->socket.read_some(asio::buffer(chunk), ec);
+        if (n > 0) buffer_.append(chunk, n);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) return;
+        if (ec == asio::error::eof) {
+            atEnd_ = true;
+            return;
+        }
+        if (ec) {
+            fail(ec.message(), true);
+            return;
+        }
+    }
+}
+
+bool LineSocket::takeLine(std::string& line) {
+    if (!open_) return false;
+    switch (buffer_.take(line)) {
+    case LineBuffer::Take::Line:
+        return true;
+    case LineBuffer::Take::TooLong:
+        fail("Line longer than " + std::to_string(kMaxLineLength) + " characters", true);
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool LineSocket::tryReadLine(std::string& line) {
+    line.clear();
+    if (!open_) return false;
+    if (takeLine(line)) return true;
+    fillBuffer();
+    return takeLine(line);
+}
+
+std::string LineSocket::readLine() {
+    std::string line;
+    tryReadLine(line);
+    return line;
+}
+
+bool LineSocket::hasWaitingData() {
+    if (!open_) return false;
+    fillBuffer();
+    if (!open_ || atEnd_) return true;
+    return buffer_.hasCompleteLine() || buffer_.size() > kMaxLineLength;
+}
+
+bool LineSocket::writeLine(const std::string& text) {
+    if (!isConnected()) return false;
+    const std::string data = text + "\r\n";
+    size_t sent = 0;
+    while (sent < data.size()) {
+        asio::error_code ec;
+        // Asio sends with MSG_NOSIGNAL, so a closed peer is an error, not SIGPIPE.
+        sent += impl_->socket.send(asio::buffer(data.data() + sent, data.size() - sent), 0, ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            impl_->socket.wait(asio::socket_base::wait_write, ec);
+        }
+        if (ec) {
+            fail(ec.message(), false);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string LineSocket::getLastError() const {
+    return lastError_;
+}
+
+std::string LineSocket::getLocalAddressText() const {
+    if (!open_) return "";
+    asio::error_code ec;
+    const auto endpoint = impl_->socket.local_endpoint(ec);
+    if (ec || !endpoint.address().is_v4()) return "";
+    const auto bytes = endpoint.address().to_v4().to_bytes();
+    return std::to_string(bytes[0]) + "." + std::to_string(bytes[1]) + "." +
+           std::to_string(bytes[2]) + "." + std::to_string(bytes[3]);
+}
+
+} // namespace xwemp

@@ -1,0 +1,80 @@
+// The debug console window and the full-screen click catcher.
+#include "client_fixture.h"
+
+#include <vector>
+
+namespace host = xwemp::host;
+using namespace xwemp;
+using app_test::ClientTest;
+
+namespace {
+
+using DebugConsoleTest = ClientTest;
+
+TEST_F(DebugConsoleTest, LinesLoggedWhileHiddenAreDrawnNewestAtTheBottom) {
+    // Screen 1280 x 800, font cell 7 x 10.
+    const host::WindowInfo console = host::windows().front();
+    EXPECT_EQ(console.left, 5);
+    EXPECT_EQ(console.top, 800 - 18);
+    EXPECT_EQ(console.right, 150 * 7 + 15);
+    EXPECT_EQ(console.bottom, 800 - 28 * 11);
+    EXPECT_FALSE(console.visible);
+    EXPECT_FALSE(client->isDebugConsoleVisible());
+
+    for (int i = 0; i < 30; ++i)
+        client->printDebug(i % 2 ? kRed : kCyan, "debug " + std::to_string(i));
+    host::runFrames(1);
+    EXPECT_FALSE(host::screenShows("debug 29"));
+
+    client->setDebugConsoleVisible(true);
+    EXPECT_TRUE(client->isDebugConsoleVisible());
+    host::runFrames(1);
+    std::vector<host::DrawnString> lines;
+    for (const host::DrawnString& s : host::drawnStrings())
+        if (s.x == console.left + 5) lines.push_back(s);
+    ASSERT_EQ(lines.size(), 28u);
+    EXPECT_EQ(lines.front().text, "debug 29");
+    EXPECT_EQ(lines.front().y, console.bottom + 5);
+    EXPECT_EQ(lines.front().color[0], textColors[kRed].r);
+    EXPECT_EQ(lines.back().text, "debug 2");
+    EXPECT_EQ(lines.back().y, console.bottom + 5 + 10 * 27);
+    EXPECT_EQ(lines.back().color[1], textColors[kCyan].g);
+    EXPECT_EQ(lines.front().wrapWidth, -1);
+
+    ASSERT_FALSE(host::darkBoxes().empty());
+    const host::DarkBox& box = host::darkBoxes().front();
+    EXPECT_EQ(box.left, console.left);
+    EXPECT_EQ(box.top, console.top);
+    EXPECT_EQ(box.right, console.right);
+    EXPECT_EQ(box.bottom, console.bottom);
+}
+
+TEST_F(DebugConsoleTest, ClickElsewhereGivesTheKeyboardBackAndStillReachesTheSimulator) {
+    cdu().setPage(kPageMain);
+    cdu().show();
+    ASSERT_EQ(host::focusedWindow(), cdu().windowId());
+    ASSERT_TRUE(cdu().hasKeyboardFocus());
+
+    const int before = host::mouseEventsToSimulator();
+    host::click(1000, 100);
+    EXPECT_EQ(host::focusedWindow(), nullptr);
+    EXPECT_FALSE(cdu().hasKeyboardFocus());
+    // Down and up both passed on.
+    EXPECT_EQ(host::mouseEventsToSimulator(), before + 2);
+
+    // Typing now goes to the simulator, not the scratchpad.
+    host::pressKey('a', 'A');
+    EXPECT_EQ(cdu().scratchpad(), "");
+    EXPECT_FALSE(host::keysToSimulator().empty());
+
+    // The same from a click on the shown debug console, and keys it gets do nothing.
+    client->setDebugConsoleVisible(true);
+    cdu().takeKeyboardFocus();
+    host::click(20, 700);
+    EXPECT_EQ(host::focusedWindow(), nullptr);
+    XPLMTakeKeyboardFocus(host::windows().front().id);
+    host::pressKey('b', 'B');
+    EXPECT_EQ(cdu().scratchpad(), "");
+}
+
+} // namespace

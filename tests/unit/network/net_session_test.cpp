@@ -1,0 +1,301 @@
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "plugin/network/handshake.h"
+#include "tests/unit/network/session_fixture.h"
+
+using namespace xwemp;
+using testing::ElementsAre;
+using xwemp::test::SessionTest;
+
+namespace {
+std::vector<std::string> tokens(const std::vector<Packet>& packets) {
+    std::vector<std::string> out;
+    for (const Packet& p : packets)
+        out.push_back(p.line);
+    return out;
+}
+} // namespace
+
+TEST_F(SessionTest, LoginHandshakeRegistersAndSendsDeferredPacketsInOrder) {
+    startServer();
+    login();
+    // Asked for before registration: these wait.
+    session.sendVoiceCapability(true);
+    session.subscribeWeather();
+    EXPECT_TRUE(session.isSessionConnected());
+    EXPECT_FALSE(session.isRegistered());
+    EXPECT_TRUE(session.isWeatherSubscriptionPending());
+
+    ASSERT_TRUE(pollSession([&] { return session.isRegistered(); }));
+    flush();
+    const auto lines = sentLines();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "#APABC123:SERVER:1234567:secret:11:B:16:Jane Doe EDDF");
+    EXPECT_THAT(lines[1],
+                testing::MatchesRegex("!CABC123:SERVER:3:[0-9]+:X-Wemp/win:0\\.3\\.2:[0-9]+"));
+    EXPECT_EQ(lines[2], "&RABC123:SERVER:1");
+    EXPECT_EQ(lines[3], "-PDABC123:SERVER:C172");
+    EXPECT_EQ(lines[4], "$NVABC123:SERVER:ABC123:1");
+
+    EXPECT_TRUE(returned.empty()) << "the handshake never reaches the dispatcher";
+    EXPECT_EQ(session.getCallsign(), "ABC123");
+    EXPECT_EQ(session.getServerValue(), 7);
+    EXPECT_EQ(session.getPublicAddress(), "127.0.0.1");
+    EXPECT_EQ(session.getServerText(), "127.0.0.1:" + std::to_string(server->port()));
+    EXPECT_EQ(session.getPort(), server->port());
+    EXPECT_TRUE(session.isWeatherSubscribed());
+    EXPECT_FALSE(session.isPlaneInfoPending() || session.isVoiceCapabilityPending() ||
+                 session.isWeatherSubscriptionPending());
+    EXPECT_THAT(server->registeredCallsigns(), ElementsAre("ABC123"));
+    EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(SessionTest, LineAfterRegistrationReachesTheDispatcher) {
+    settings.script.push_back({koru::ScriptedLine::OnRegister, 0, "#TMSERVER:{CALLSIGN}:welcome"});
+    loginAndRegister();
+    ASSERT_TRUE(pollSession([&] { return !returned.empty(); }));
+    EXPECT_THAT(tokens(returned), ElementsAre("#TMSERVER:ABC123:welcome"));
+}
+
+TEST_F(SessionTest, ServerIdentAndBadRegistrationInOnePollAreConsumedAndDropTheServer) {
+    settings.sendIdentification = false;
+    settings.script.push_back({koru::ScriptedLine::OnConnect, 0, "!SSERVER:CLIENT:KORU:5"});
+    settings.script.push_back({koru::ScriptedLine::OnConnect, 0, "!RSERVER:X:KORU:1:9:0:10.1.2.3"});
+    startServer(settings);
+    login();
+    // The server wrote both lines before it read the login line.
+    ASSERT_TRUE(server->waitForLine("#AP"));
+    ASSERT_TRUE(test::pollUntil([&] { return session.hasWaitingData(); }));
+    const Packet p = session.receivePacket();
+    EXPECT_EQ(p.type, PT_INVALID);
+    EXPECT_EQ(p.line, "");
+    EXPECT_FALSE(session.isSessionConnected());
+    EXPECT_FALSE(session.isRegistered());
+    EXPECT_FALSE(session.isConnected());
+    ASSERT_TRUE(server->waitForLine("!CABC123:SERVER:3:"));
+    EXPECT_THAT(printed,
+                ElementsAre(std::make_pair(
+                    NetSession::kColorRed,
+                    std::string("The server you are connecting to is not an Koru server."))));
+    EXPECT_EQ(session.getServerValue(), 9);
+}
+
+TEST_F(SessionTest, WrongProofFromTheServerDropsIt) {
+    settings.badProof = true;
+    startServer(settings);
+    login();
+    ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
+    EXPECT_FALSE(session.isRegistered());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].second, "The server you are connecting to is not an Koru server.");
+    EXPECT_TRUE(server->waitUntil([&] { return server->connectionCount() == 0; }));
+    EXPECT_TRUE(returned.empty());
+}
+
+TEST_F(SessionTest, ServerRefusesAWrongClientKey) {
+    settings.clientKey = "SOMEOTHERKEY00000000";
+    startServer(settings);
+    login();
+    ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
+    EXPECT_FALSE(session.isRegistered());
+    EXPECT_TRUE(server->registeredCallsigns().empty());
+}
+
+TEST_F(SessionTest, ConfiguredClientKeyIsUsed) {
+    settings.clientKey = "SOMEOTHERKEY00000000";
+    clientKey = " SOMEOTHERKEY00000000 ";
+    loginAndRegister();
+}
+
+TEST_F(SessionTest, AnswersPingAndInformationQueriesItself) {
+    loginAndRegister();
+    session.setHooks({[this](int c, const std::string& t) { printed.emplace_back(c, t); },
+                      [] { return true; }, [] { return std::string("ATHR ALT "); },
+                      [] { return 3; }, nullptr});
+    for (const char* line :
+         {"$PISERVER:ABC123:98765", "$CQEDDF_TWR:ABC123:INF", "$CQEDDF_TWR:ABC123:RN",
+          "$CQEDDF_TWR:ABC123:RV", "$CQEDDF_TWR:ABC123:inf", "$CQEDDF_TWR:ABC123:ATIS",
+          "$CQEDDF_TWR:ABC123:C?", "$CQEDDF_TWR:ABC123", "#TMSERVER:ABC123:end"})
+        server->sendToAll(line);
+    ASSERT_TRUE(pollSession([&] { return !returned.empty() && returned.back().type == PT_TEXT; }));
+    EXPECT_THAT(tokens(returned),
+                ElementsAre("$CQEDDF_TWR:ABC123:inf", "$CQEDDF_TWR:ABC123:ATIS",
+                            "$CQEDDF_TWR:ABC123:C?", "$CQEDDF_TWR:ABC123", "#TMSERVER:ABC123:end"));
+    flush();
+    EXPECT_THAT(linesStartingWith("$PO"), ElementsAre("$POABC123:SERVER:98765"));
+    EXPECT_THAT(
+        linesStartingWith("$CRABC123:EDDF_TWR"),
+        ElementsAre("$CRABC123:EDDF_TWR:RN:Jane Doe EDDF", "$CRABC123:EDDF_TWR:RV:1234567"));
+    const std::string port = std::to_string(server->port());
+    EXPECT_THAT(linesStartingWith("#TM"),
+                ElementsAre("#TMABC123:EDDF_TWR:X-Wemp/win 0.3.2 Koru (523) Windows - Jane Doe "
+                            "EDDF (1234567) DRB C172 - PrvIP 127.0.0.1 PubIP 127.0.0.1 - Srv "
+                            "127.0.0.1 " +
+                            port + " - WX off - AP on  [ATHR ALT ] - P2P 3"));
+}
+
+TEST_F(SessionTest, PingWithoutParameterIsAnsweredWithAnEmptyOne) {
+    loginAndRegister();
+    server->sendToAll("$PISERVER");
+    server->sendToAll("-PDOTHER");
+    ASSERT_TRUE(pollSession([&] { return !returned.empty(); }));
+    EXPECT_TRUE(server->waitForLine("$POABC123:SERVER:"));
+    EXPECT_EQ(returned[0].type, PT_PLANE_INFO);
+}
+
+TEST_F(SessionTest, PlaneInfoModelTextIsMappedThroughAliases) {
+    session.loadModelAliases(writeFile("drbalias.txt", "\"ABC\" \"XYZ\"\r\n"));
+    loginAndRegister();
+    for (const char* line : {"-PDOTHER:ABC123:B738XYZ", "-PDOTHER:ABC123:B738xyz",
+                             "-PDOTHER:ABC123:XYZ", "#TMSERVER:ABC123:end"})
+        server->sendToAll(line);
+    ASSERT_TRUE(pollSession([&] { return returned.size() == 4; }));
+    EXPECT_EQ(returned[0].params[0], "B738ABC");
+    EXPECT_EQ(returned[0].line, "-PDOTHER:ABC123:B738XYZ");
+    EXPECT_EQ(returned[1].params[0], "B738xyz");
+    EXPECT_EQ(returned[2].params[0], "XYZ");
+}
+
+TEST_F(SessionTest, UnknownLineEndsThePollAndTheRestWaits) {
+    loginAndRegister();
+    server->sendToAll("XYZ nonsense");
+    server->sendToAll("#TMSERVER:ABC123:after");
+    ASSERT_TRUE(pollSession([&] { return returned.size() == 2; }));
+    EXPECT_EQ(returned[0].type, PT_INVALID);
+    EXPECT_EQ(returned[0].line, "XYZ nonsense");
+    EXPECT_EQ(returned[1].params[0], "after");
+}
+
+TEST_F(SessionTest, KillClosesAtOnceAndIsStillHandedOut) {
+    loginAndRegister();
+    server->sendToAll("$!!SERVER:ABC123:go away");
+    ASSERT_TRUE(pollSession([&] { return !returned.empty(); }));
+    EXPECT_EQ(returned[0].type, PT_KILL);
+    EXPECT_FALSE(session.isSessionConnected());
+    EXPECT_FALSE(session.isRegistered());
+    EXPECT_FALSE(session.isConnected());
+}
+
+TEST_F(SessionTest, LinesSentJustBeforeTheServerClosesAreAllHandedOut) {
+    loginAndRegister();
+    server->sendToAll("$ERSERVER:ABC123:006:ABC123:Duplicate callsign");
+    server->sendToAll("$!!SERVER:ABC123:duplicate");
+    server->disconnectAll();
+    ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
+    EXPECT_THAT(tokens(returned), ElementsAre("$ERSERVER:ABC123:006:ABC123:Duplicate callsign",
+                                              "$!!SERVER:ABC123:duplicate"));
+}
+
+TEST_F(SessionTest, ErrorPacketKeepsALiveConnection) {
+    loginAndRegister();
+    server->sendToAll("$ERSERVER:ABC123:001:oops");
+    ASSERT_TRUE(pollSession([&] { return !returned.empty(); }));
+    EXPECT_EQ(returned[0].type, PT_ERROR);
+    EXPECT_TRUE(session.isSessionConnected());
+}
+
+TEST_F(SessionTest, UnreachableHostPrintsConnectionError) {
+    std::string port;
+    {
+        koru::KoruServer gone;
+        ASSERT_TRUE(gone.start());
+        port = std::to_string(gone.port());
+    }
+    session.setHooks({[this](int c, const std::string& t) { printed.emplace_back(c, t); }, nullptr,
+                      nullptr, nullptr, nullptr});
+    session.login("127.0.0.1", port, "ABC123", "1", "pw", false, 16, "Jane");
+    EXPECT_FALSE(session.isSessionConnected());
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_EQ(printed[0].first, NetSession::kColorRed);
+    EXPECT_EQ(printed[0].second.rfind("Connection error: ", 0), 0u) << printed[0].second;
+    EXPECT_GT(printed[0].second.size(), std::string("Connection error: ").size());
+    EXPECT_EQ(session.receivePacket().type, PT_INVALID);
+}
+
+TEST_F(SessionTest, LoginWithoutPlaneInfoSaysWhyAndStaysOffline) {
+    NetSession fresh;
+    std::vector<std::string> lines;
+    fresh.setHooks({[&](int c, const std::string& t) {
+                        EXPECT_EQ(c, NetSession::kColorRed);
+                        lines.push_back(t);
+                    },
+                    nullptr, nullptr, nullptr, nullptr});
+    fresh.login("127.0.0.1", "6809", "ABC123", "1", "pw", false, 16, "Jane");
+    EXPECT_FALSE(fresh.isSessionConnected());
+    EXPECT_FALSE(fresh.isConnected());
+    ASSERT_EQ(lines.size(), 1u);
+}
+
+TEST_F(SessionTest, LogoffWritesTheBareLineAndKeepsTheServerValue) {
+    loginAndRegister();
+    ASSERT_TRUE(session.sendSurfaceFlags(5));
+    session.logoff();
+    EXPECT_FALSE(session.isSessionConnected());
+    EXPECT_FALSE(session.isRegistered());
+    EXPECT_EQ(session.getLastLightsWord(), 0u);
+    EXPECT_EQ(session.getServerValue(), 7);
+    ASSERT_TRUE(server->waitForLine("#DP"));
+    EXPECT_THAT(linesStartingWith("#DP"), ElementsAre("#DPABC123"));
+    EXPECT_TRUE(server->waitUntil([&] { return server->registeredCallsigns().empty(); }));
+}
+
+TEST_F(SessionTest, DeadLinkClearsTheSessionAndPendingPacketsWaitForTheNextRegistration) {
+    loginAndRegister();
+    server->disconnectAll();
+    ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
+    EXPECT_FALSE(session.isRegistered());
+    EXPECT_TRUE(printed.empty()) << "a clean close has no error text";
+
+    session.sendPlaneInfo("B738");
+    login();
+    session.subscribeWeather();
+    session.sendVoiceCapability(false);
+    EXPECT_TRUE(session.isWeatherSubscriptionPending());
+    EXPECT_TRUE(session.isVoiceCapabilityPending());
+    ASSERT_TRUE(pollSession([&] { return session.isRegistered(); }));
+    flush();
+    EXPECT_THAT(linesStartingWith("$NV"), ElementsAre("$NVABC123:SERVER:ABC123:0"));
+    EXPECT_THAT(linesStartingWith("-PD"),
+                ElementsAre("-PDABC123:SERVER:C172", "-PDABC123:SERVER:B738"));
+}
+
+TEST(ModelAliases, FileLinesTable) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("xwemp-alias-" + std::to_string(::getpid()) + ".txt");
+    std::ofstream(path, std::ios::binary) << "; comment\n"
+                                             "\"abc\" \"xyz\"   comment\n"
+                                             "ABC XYZ\n"
+                                             "\"ONE\" TWO\n"
+                                             "\"OPEN\n"
+                                             "\"A\" \"B\n"
+                                             "  \"first\"  \"dup\"\r\n"
+                                             "\"second\" \"dup\"\n"
+                                             "\"\" \"EMPTY\"\n"
+                                             "\"LAST\" \"NOEND\"";
+    NetSession session(path.string());
+    const std::map<std::string, std::string> expected = {
+        {"XYZ", "ABC"}, {"DUP", "SECOND"}, {"EMPTY", ""}};
+    EXPECT_EQ(session.getModelAliases(), expected);
+    session.loadModelAliases((path.string() + ".missing"));
+    EXPECT_TRUE(session.getModelAliases().empty());
+    std::filesystem::remove(path);
+}
+
+TEST(Handshake, AnswerAndProofAreThirtyOneBitAndDependOnTheirInputs) {
+    const std::string& key = defaultClientKey();
+    EXPECT_EQ(key.size(), 20u);
+    EXPECT_EQ(handshakeProof("", 123, 456), 0u);
+    for (uint32_t number : {0u, 1u, 31337u, 0xFFFFFFFFu}) {
+        EXPECT_LT(handshakeAnswer(key, number), 0x80000000u);
+        EXPECT_NE(handshakeAnswer(key, number),
+                  handshakeAnswer((key[0] == 'Q' ? "R" : "Q") + key.substr(1), number));
+    }
+    EXPECT_NE(handshakeAnswer(key, 1), handshakeAnswer(key, 2));
+    for (uint64_t seed : {0ull, 1ull, 1700000000000ull, ~0ull}) {
+        EXPECT_LT(handshakeProof("1234567", seed, 99), 0x80000000u);
+    }
+    EXPECT_NE(handshakeProof("1234567", 1, 2), handshakeProof("1234568", 1, 2));
+    EXPECT_NE(handshakeProof("1234567", 1700000000000ull, 2),
+              handshakeProof("1234567", 1700000000001ull, 2));
+}
