@@ -7,25 +7,26 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace xwemp::host {
 
 namespace {
 
-const char* const kKnownFaults[] = {
-    // The transponder ident writes the read-only ident dataref.
-    "write to read-only dataref sim/cockpit/radios/transponder_id",
-    // The weather writer switches real weather off through a dataref that
-    // X-Plane 12 no longer lets plug-ins write.
-    "write to read-only dataref sim/weather/use_real_weather_bool",
-};
+// Empty: every fault found so far is mended. A new entry is the fault's
+// host error text, exactly.
+const std::vector<std::string>& knownFaults() {
+    static const std::vector<std::string> faults;
+    return faults;
+}
 
 } // namespace
 
 bool isKnownPluginFault(const std::string& text) {
     const char* strict = std::getenv("XWEMP_HOST_STRICT");
     if (strict && std::strcmp(strict, "0") != 0) return false;
-    for (const char* fault : kKnownFaults)
+    for (const std::string& fault : knownFaults())
         if (text == fault) return true;
     return false;
 }

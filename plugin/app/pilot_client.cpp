@@ -158,6 +158,7 @@ void PilotClient::findDataRefs() {
     };
     for (const auto& n : names)
         refs_.*(n.member) = XPLMFindDataRef(n.name);
+    identCommand_ = XPLMFindCommand("sim/transponder/transponder_ident");
 }
 
 void PilotClient::start() {

@@ -38,7 +38,6 @@ void PilotClient::onFlightLoop() {
         identEnd_.stop();
         identActive_ = false;
         panelStatusFlags &= uint8_t(~0x10);
-        XPLMSetDatai(refs_.transponderIdent, 0);
     }
 
     double now = XPLMGetElapsedTime();
