@@ -264,7 +264,10 @@ void runCommand(Command* c, XPLMCommandPhase phase);
 Window* liveWindow(XPLMWindowID id);
 Dataref* liveDataref(XPLMDataRef ref);
 
-constexpr int kScreenDefaultCharWidth = 7;
+// The fonts' cell. Where X-Plane's figures are not published, the dialogs'
+// own layouts decide: the message box's 240-pixel lines hold 37 characters,
+// so a character is at most 6 pixels wide.
+constexpr int kScreenDefaultCharWidth = 6;
 constexpr int kScreenDefaultCharHeight = 10;
 
 } // namespace xwemp::host

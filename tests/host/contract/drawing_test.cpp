@@ -148,6 +148,26 @@ TEST(Drawing, BeforeCallbackAnsweringZeroKeepsTheWindowsFromBeingDrawn) {
     EXPECT_EQ(calls, (std::vector<std::string>{"45 before x", "45 before y", "45 after z"}));
 }
 
+// X-Plane publishes no figures for its fonts; the dialogs' own layouts
+// bound them: the message box's 240-pixel lines hold 37 characters and the
+// connect dialog's 320-pixel frame its 50-character hint.
+TEST(Drawing, FontCellFitsTheDialogsLayouts) {
+    reset();
+    int width = 0, height = 0, digitsOnly = -1;
+    XPLMGetFontDimensions(xplmFont_Basic, &width, &height, &digitsOnly);
+    EXPECT_EQ(width, 6);
+    EXPECT_EQ(height, 10);
+    EXPECT_EQ(digitsOnly, 0);
+    struct Case {
+        int characters, pixels;
+    } cases[] = {{37, 240}, {50, 390 - 70}, {28, 270 - 90}};
+    for (const Case& c : cases)
+        EXPECT_LE(
+            XPLMMeasureString(xplmFont_Basic, std::string(c.characters, 'W').c_str(), c.characters),
+            c.pixels)
+            << c.characters << " characters";
+}
+
 TEST(Drawing, RegisteringAPhaseXPlaneDoesNotHaveReturnsZero) {
     reset();
     struct Case {
