@@ -68,10 +68,20 @@ bool mismatch(Dataref* d, XPLMDataTypeID wanted, const char* call) {
     return true;
 }
 
-bool canWrite(Dataref* d, const char* call) {
+// X-Plane ignores a write to a read-only dataref; the host also keeps a
+// record, so a test can check a whole scenario for them.
+bool canWrite(Dataref* d, const char*) {
     if (d->writable) return true;
-    warn(std::string(call) + " on read-only " + d->name);
-    return false;
+    state().readOnlyWrites.push_back(d->name);
+    return !hostError("write to read-only dataref " + d->name);
+}
+
+// A plug-in's dataref reads as 0 and ignores writes while its owner is
+// disabled.
+bool ownerAway(const Dataref* d) {
+    if (!d->ownedByPlugin) return false;
+    const PluginRecord* p = findPlugin(d->owner);
+    return !p || !p->enabled;
 }
 
 // Copies the window [offset, offset + max) of an array out; with no output
@@ -128,7 +138,11 @@ template <typename F> void simWrite(const std::string& name, F write) {
     Dataref* d = liveDataref(ref);
     if (!d) return;
     if (d->ownedByPlugin) {
-        write(ref, nullptr);
+        // As another plug-in would, but the test's mistake is no plug-in fault.
+        if (d->writable)
+            write(ref, nullptr);
+        else
+            warn("the test wrote read-only " + name);
         return;
     }
     write(ref, d);
@@ -256,14 +270,16 @@ XPLM_API XPLMDataTypeID XPLMGetDataRefTypes(XPLMDataRef inDataRef) {
 
 XPLM_API int XPLMGetDatai(XPLMDataRef inDataRef) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Int, "XPLMGetDatai")) return 0;
+    if (!d || mismatch(d, xplmType_Int, "XPLMGetDatai") || ownerAway(d)) return 0;
     if (d->ownedByPlugin) return d->readInt ? d->readInt(d->readRefcon) : 0;
     return d->i;
 }
 
 XPLM_API void XPLMSetDatai(XPLMDataRef inDataRef, int inValue) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Int, "XPLMSetDatai") || !canWrite(d, "XPLMSetDatai")) return;
+    if (!d || mismatch(d, xplmType_Int, "XPLMSetDatai") || ownerAway(d) ||
+        !canWrite(d, "XPLMSetDatai"))
+        return;
     if (d->ownedByPlugin) {
         if (d->writeInt) d->writeInt(d->writeRefcon, inValue);
         return;
@@ -274,14 +290,16 @@ XPLM_API void XPLMSetDatai(XPLMDataRef inDataRef, int inValue) {
 
 XPLM_API float XPLMGetDataf(XPLMDataRef inDataRef) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Float, "XPLMGetDataf")) return 0;
+    if (!d || mismatch(d, xplmType_Float, "XPLMGetDataf") || ownerAway(d)) return 0;
     if (d->ownedByPlugin) return d->readFloat ? d->readFloat(d->readRefcon) : 0;
     return d->f;
 }
 
 XPLM_API void XPLMSetDataf(XPLMDataRef inDataRef, float inValue) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Float, "XPLMSetDataf") || !canWrite(d, "XPLMSetDataf")) return;
+    if (!d || mismatch(d, xplmType_Float, "XPLMSetDataf") || ownerAway(d) ||
+        !canWrite(d, "XPLMSetDataf"))
+        return;
     if (d->ownedByPlugin) {
         if (d->writeFloat) d->writeFloat(d->writeRefcon, inValue);
         return;
@@ -292,14 +310,16 @@ XPLM_API void XPLMSetDataf(XPLMDataRef inDataRef, float inValue) {
 
 XPLM_API double XPLMGetDatad(XPLMDataRef inDataRef) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Double, "XPLMGetDatad")) return 0;
+    if (!d || mismatch(d, xplmType_Double, "XPLMGetDatad") || ownerAway(d)) return 0;
     if (d->ownedByPlugin) return d->readDouble ? d->readDouble(d->readRefcon) : 0;
     return d->d;
 }
 
 XPLM_API void XPLMSetDatad(XPLMDataRef inDataRef, double inValue) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Double, "XPLMSetDatad") || !canWrite(d, "XPLMSetDatad")) return;
+    if (!d || mismatch(d, xplmType_Double, "XPLMSetDatad") || ownerAway(d) ||
+        !canWrite(d, "XPLMSetDatad"))
+        return;
     if (d->ownedByPlugin) {
         if (d->writeDouble) d->writeDouble(d->writeRefcon, inValue);
         return;
@@ -310,7 +330,7 @@ XPLM_API void XPLMSetDatad(XPLMDataRef inDataRef, double inValue) {
 
 XPLM_API int XPLMGetDatavi(XPLMDataRef inDataRef, int* outValues, int inOffset, int inMax) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_IntArray, "XPLMGetDatavi")) return 0;
+    if (!d || mismatch(d, xplmType_IntArray, "XPLMGetDatavi") || ownerAway(d)) return 0;
     if (d->ownedByPlugin)
         return d->readIntArray ? d->readIntArray(d->readRefcon, outValues, inOffset, inMax) : 0;
     return readArray(d->vi, outValues, inOffset, inMax);
@@ -318,7 +338,8 @@ XPLM_API int XPLMGetDatavi(XPLMDataRef inDataRef, int* outValues, int inOffset, 
 
 XPLM_API void XPLMSetDatavi(XPLMDataRef inDataRef, int* inValues, int inoffset, int inCount) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_IntArray, "XPLMSetDatavi") || !canWrite(d, "XPLMSetDatavi"))
+    if (!d || mismatch(d, xplmType_IntArray, "XPLMSetDatavi") || ownerAway(d) ||
+        !canWrite(d, "XPLMSetDatavi"))
         return;
     if (d->ownedByPlugin) {
         if (d->writeIntArray) d->writeIntArray(d->writeRefcon, inValues, inoffset, inCount);
@@ -330,7 +351,7 @@ XPLM_API void XPLMSetDatavi(XPLMDataRef inDataRef, int* inValues, int inoffset, 
 
 XPLM_API int XPLMGetDatavf(XPLMDataRef inDataRef, float* outValues, int inOffset, int inMax) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_FloatArray, "XPLMGetDatavf")) return 0;
+    if (!d || mismatch(d, xplmType_FloatArray, "XPLMGetDatavf") || ownerAway(d)) return 0;
     if (d->ownedByPlugin)
         return d->readFloatArray ? d->readFloatArray(d->readRefcon, outValues, inOffset, inMax) : 0;
     return readArray(d->vf, outValues, inOffset, inMax);
@@ -338,7 +359,8 @@ XPLM_API int XPLMGetDatavf(XPLMDataRef inDataRef, float* outValues, int inOffset
 
 XPLM_API void XPLMSetDatavf(XPLMDataRef inDataRef, float* inValues, int inoffset, int inCount) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_FloatArray, "XPLMSetDatavf") || !canWrite(d, "XPLMSetDatavf"))
+    if (!d || mismatch(d, xplmType_FloatArray, "XPLMSetDatavf") || ownerAway(d) ||
+        !canWrite(d, "XPLMSetDatavf"))
         return;
     if (d->ownedByPlugin) {
         if (d->writeFloatArray) d->writeFloatArray(d->writeRefcon, inValues, inoffset, inCount);
@@ -350,7 +372,7 @@ XPLM_API void XPLMSetDatavf(XPLMDataRef inDataRef, float* inValues, int inoffset
 
 XPLM_API int XPLMGetDatab(XPLMDataRef inDataRef, void* outValue, int inOffset, int inMaxBytes) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Data, "XPLMGetDatab")) return 0;
+    if (!d || mismatch(d, xplmType_Data, "XPLMGetDatab") || ownerAway(d)) return 0;
     if (d->ownedByPlugin)
         return d->readData ? d->readData(d->readRefcon, outValue, inOffset, inMaxBytes) : 0;
     return readArray(d->bytes, static_cast<uint8_t*>(outValue), inOffset, inMaxBytes);
@@ -358,7 +380,9 @@ XPLM_API int XPLMGetDatab(XPLMDataRef inDataRef, void* outValue, int inOffset, i
 
 XPLM_API void XPLMSetDatab(XPLMDataRef inDataRef, void* inValue, int inOffset, int inLength) {
     Dataref* d = liveDataref(inDataRef);
-    if (!d || mismatch(d, xplmType_Data, "XPLMSetDatab") || !canWrite(d, "XPLMSetDatab")) return;
+    if (!d || mismatch(d, xplmType_Data, "XPLMSetDatab") || ownerAway(d) ||
+        !canWrite(d, "XPLMSetDatab"))
+        return;
     if (d->ownedByPlugin) {
         if (d->writeData) d->writeData(d->writeRefcon, inValue, inOffset, inLength);
         return;
@@ -388,6 +412,7 @@ XPLM_API XPLMDataRef XPLMRegisterDataAccessor(
     d->types = inDataType;
     d->writable = inIsWritable != 0;
     d->ownedByPlugin = true;
+    d->owner = XPLMGetMyID();
     d->readInt = inReadInt;
     d->writeInt = inWriteInt;
     d->readFloat = inReadFloat;
@@ -405,11 +430,11 @@ XPLM_API XPLMDataRef XPLMRegisterDataAccessor(
     return d;
 }
 
-XPLM_API void XPLMUnregisterDataRef(XPLMDataRef inDataRef) {
+XPLM_API void XPLMUnregisterDataAccessor(XPLMDataRef inDataRef) {
     Dataref* d = liveDataref(inDataRef);
     if (!d) return;
     if (!d->ownedByPlugin) {
-        warn("XPLMUnregisterDataRef on simulator dataref " + d->name);
+        warn("XPLMUnregisterDataAccessor on simulator dataref " + d->name);
         return;
     }
     d->alive = false;

@@ -6,6 +6,8 @@
 #include "XPLMDisplay.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <string>
 
 namespace xwemp::host {
 
@@ -23,17 +25,45 @@ bool contains(const Window& w, int x, int y) {
     return x >= w.left && x <= w.right && y >= w.bottom && y <= w.top;
 }
 
-void callDrawCallbacks(XPLMDrawingPhase phase, int before) {
+// The drawing phases of X-Plane 11 under OpenGL, in drawing order.
+const XPLMDrawingPhase kPhases[] = {
+    xplm_Phase_FirstScene,   xplm_Phase_Terrain,   xplm_Phase_Airports,  xplm_Phase_Vectors,
+    xplm_Phase_Objects,      xplm_Phase_Airplanes, xplm_Phase_LastScene, xplm_Phase_Modern3D,
+    xplm_Phase_FirstCockpit, xplm_Phase_Panel,     xplm_Phase_Gauges,    xplm_Phase_Window,
+    xplm_Phase_LastCockpit};
+
+// Phases a callback may be registered for: the drawn ones and the local map
+// phases of the older SDK, which X-Plane accepts and this host never draws.
+bool knownPhase(XPLMDrawingPhase phase) {
+    for (XPLMDrawingPhase p : kPhases)
+        if (p == phase) return true;
+    return phase >= xplm_Phase_LocalMap3D && phase <= xplm_Phase_LocalMapProfile;
+}
+
+// Runs the callbacks of one side of a phase. False when a "before" callback
+// returned 0, which keeps X-Plane from drawing that phase itself.
+bool callDrawCallbacks(XPLMDrawingPhase phase, int before) {
     // Copied: a callback may register or remove callbacks.
     std::vector<DrawCallback> callbacks = state().drawCallbacks;
-    for (const DrawCallback& c : callbacks)
-        if (c.alive && c.phase == phase && c.wantsBefore == before) c.func(phase, before, c.refcon);
+    bool letSimulatorDraw = true;
+    for (const DrawCallback& c : callbacks) {
+        if (!c.alive || c.phase != phase || c.wantsBefore != before) continue;
+        ++state().drawDepth;
+        int result = c.func(phase, before, c.refcon);
+        --state().drawDepth;
+        if (before && result == 0) letSimulatorDraw = false;
+    }
+    return letSimulatorDraw;
 }
 
 void drawWindows() {
     std::vector<Window*> order = state().zOrder;
-    for (Window* w : order)
-        if (w->alive && w->visible && w->draw) w->draw(w, w->refcon);
+    for (Window* w : order) {
+        if (!w->alive || !w->visible || !w->draw) continue;
+        ++state().drawDepth;
+        w->draw(w, w->refcon);
+        --state().drawDepth;
+    }
 }
 
 // Sends a mouse event to the window at the point, topmost first, until one
@@ -84,6 +114,15 @@ bool runHotKeys(XPLMKeyFlags flags, char vkey) {
     return false;
 }
 
+// A new window opens in front of the others.
+Window* addWindow(const Window& fields) {
+    State& s = state();
+    s.allWindows.push_back(std::make_unique<Window>(fields));
+    Window* raw = s.allWindows.back().get();
+    s.zOrder.push_back(raw);
+    return raw;
+}
+
 HotKey* liveHotKey(XPLMHotKeyID id) {
     for (auto& h : state().hotKeys)
         if (h.get() == id) return h->alive ? h.get() : nullptr;
@@ -98,13 +137,10 @@ void drawFrame() {
     clearDrawRecords();
     gl::beginFrame();
     s.inFrame = true;
-    static const XPLMDrawingPhase phases[] = {
-        xplm_Phase_FirstScene, xplm_Phase_Terrain,   xplm_Phase_Airports,  xplm_Phase_Vectors,
-        xplm_Phase_Objects,    xplm_Phase_Airplanes, xplm_Phase_LastScene, xplm_Phase_FirstCockpit,
-        xplm_Phase_Panel,      xplm_Phase_Gauges,    xplm_Phase_Window,    xplm_Phase_LastCockpit};
-    for (XPLMDrawingPhase phase : phases) {
-        callDrawCallbacks(phase, 1);
-        if (phase == xplm_Phase_Window) drawWindows();
+    for (XPLMDrawingPhase phase : kPhases) {
+        bool simulatorDraws = callDrawCallbacks(phase, 1);
+        // The windows are what X-Plane itself draws in the window phase.
+        if (phase == xplm_Phase_Window && simulatorDraws) drawWindows();
         callDrawCallbacks(phase, 0);
     }
     s.inFrame = false;
@@ -187,7 +223,12 @@ using namespace xwemp::host;
 
 XPLM_API int XPLMRegisterDrawCallback(XPLMDrawCallback_f inCallback, XPLMDrawingPhase inPhase,
                                       int inWantsBefore, void* inRefcon) {
-    if (!inCallback) return 0;
+    if (!inCallback) {
+        hostError("XPLMRegisterDrawCallback with a null callback");
+        return 0;
+    }
+    // "0 if the phase does not exist in this version of X-Plane".
+    if (!knownPhase(inPhase)) return 0;
     state().drawCallbacks.push_back({inCallback, inPhase, inWantsBefore ? 1 : 0, inRefcon, true});
     return 1;
 }
@@ -205,43 +246,61 @@ XPLM_API int XPLMUnregisterDrawCallback(XPLMDrawCallback_f inCallback, XPLMDrawi
 }
 
 XPLM_API XPLMWindowID XPLMCreateWindowEx(XPLMCreateWindow_t* inParams) {
-    if (!inParams) return nullptr;
-    State& s = state();
-    auto w = std::make_unique<Window>();
-    w->left = inParams->left;
-    w->top = inParams->top;
-    w->right = inParams->right;
-    w->bottom = inParams->bottom;
-    w->visible = inParams->visible != 0;
-    w->draw = inParams->drawWindowFunc;
-    w->mouse = inParams->handleMouseClickFunc;
-    w->key = inParams->handleKeyFunc;
-    w->cursor = inParams->handleCursorFunc;
-    w->wheel = inParams->handleMouseWheelFunc;
-    w->refcon = inParams->refcon;
-    Window* raw = w.get();
-    s.allWindows.push_back(std::move(w));
-    // A new window opens in front of the others.
-    s.zOrder.push_back(raw);
-    return raw;
+    if (!inParams) {
+        hostError("XPLMCreateWindowEx without parameters");
+        return nullptr;
+    }
+    // structSize tells which version of the structure the caller filled in:
+    // the first one (up to refcon) or the one with decoration, layer and the
+    // right-click handler.
+    const int oldSize = static_cast<int>(offsetof(XPLMCreateWindow_t, refcon) + sizeof(void*));
+    const int fullSize = static_cast<int>(sizeof(XPLMCreateWindow_t));
+    if (inParams->structSize != oldSize && inParams->structSize != fullSize) {
+        hostError("XPLMCreateWindowEx with structSize " + std::to_string(inParams->structSize));
+        return nullptr;
+    }
+    // "You must provide functions for every callback - you may not leave them null!"
+    const bool full = inParams->structSize == fullSize;
+    if (!inParams->drawWindowFunc || !inParams->handleMouseClickFunc || !inParams->handleKeyFunc ||
+        !inParams->handleCursorFunc || !inParams->handleMouseWheelFunc ||
+        (full && !inParams->handleRightClickFunc)) {
+        hostError("XPLMCreateWindowEx with a null callback");
+        return nullptr;
+    }
+    Window w;
+    w.left = inParams->left;
+    w.top = inParams->top;
+    w.right = inParams->right;
+    w.bottom = inParams->bottom;
+    w.visible = inParams->visible != 0;
+    w.draw = inParams->drawWindowFunc;
+    w.mouse = inParams->handleMouseClickFunc;
+    w.key = inParams->handleKeyFunc;
+    w.cursor = inParams->handleCursorFunc;
+    w.wheel = inParams->handleMouseWheelFunc;
+    w.refcon = inParams->refcon;
+    return addWindow(w);
 }
 
 XPLM_API XPLMWindowID XPLMCreateWindow(int inLeft, int inTop, int inRight, int inBottom,
                                        int inIsVisible, XPLMDrawWindow_f inDrawCallback,
                                        XPLMHandleKey_f inKeyCallback,
                                        XPLMHandleMouseClick_f inMouseCallback, void* inRefcon) {
-    XPLMCreateWindow_t p = {};
-    p.structSize = sizeof p;
-    p.left = inLeft;
-    p.top = inTop;
-    p.right = inRight;
-    p.bottom = inBottom;
-    p.visible = inIsVisible;
-    p.drawWindowFunc = inDrawCallback;
-    p.handleKeyFunc = inKeyCallback;
-    p.handleMouseClickFunc = inMouseCallback;
-    p.refcon = inRefcon;
-    return XPLMCreateWindowEx(&p);
+    if (!inDrawCallback || !inKeyCallback || !inMouseCallback) {
+        hostError("XPLMCreateWindow with a null callback");
+        return nullptr;
+    }
+    Window w;
+    w.left = inLeft;
+    w.top = inTop;
+    w.right = inRight;
+    w.bottom = inBottom;
+    w.visible = inIsVisible != 0;
+    w.draw = inDrawCallback;
+    w.mouse = inMouseCallback;
+    w.key = inKeyCallback;
+    w.refcon = inRefcon;
+    return addWindow(w);
 }
 
 XPLM_API void XPLMDestroyWindow(XPLMWindowID inWindowID) {
@@ -328,9 +387,11 @@ XPLM_API void XPLMTakeKeyboardFocus(XPLMWindowID inWindow) {
     Window* previous = s.focus;
     if (previous == next) return;
     // The new owner is set first, so a losing window that asks again sees it.
+    // The losing window is told which window takes the keyboard, or 0 when
+    // X-Plane does (XPLMHandleKey_f).
     s.focus = next;
     if (previous && previous->alive && previous->key)
-        previous->key(previous, 0, 0, 0, previous->refcon, 1);
+        previous->key(next, 0, 0, 0, previous->refcon, 1);
 }
 
 XPLM_API int XPLMHasKeyboardFocus(XPLMWindowID inWindow) {

@@ -63,6 +63,7 @@ constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
 XPLM_API void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting,
                                    int inEnableAlphaTesting, int inEnableAlphaBlending,
                                    int inEnableDepthTesting, int inEnableDepthWriting) {
+    if (!mayDraw("XPLMSetGraphicsState")) return;
     gl::setGraphicsState(inEnableFog, inNumberTexUnits, inEnableLighting, inEnableAlphaTesting,
                          inEnableAlphaBlending, inEnableDepthTesting, inEnableDepthWriting);
 }
@@ -109,13 +110,14 @@ XPLM_API void XPLMLocalToWorld(double inX, double inY, double inZ, double* outLa
 }
 
 XPLM_API void XPLMDrawTranslucentDarkBox(int inLeft, int inTop, int inRight, int inBottom) {
+    if (!mayDraw("XPLMDrawTranslucentDarkBox")) return;
     state().boxes.push_back({inLeft, inTop, inRight, inBottom});
     gl::drawDarkBox(inLeft, inTop, inRight, inBottom);
 }
 
 XPLM_API void XPLMDrawString(float* inColorRGB, int inXOffset, int inYOffset, const char* inChar,
                              int* inWordWrapWidth, XPLMFontID inFontID) {
-    if (!inChar) return;
+    if (!mayDraw("XPLMDrawString") || !inChar) return;
     DrawnString d;
     d.text = inChar;
     for (int n = 0; n < 3; ++n)
@@ -130,6 +132,7 @@ XPLM_API void XPLMDrawString(float* inColorRGB, int inXOffset, int inYOffset, co
 
 XPLM_API void XPLMDrawNumber(float* inColorRGB, int inXOffset, int inYOffset, double inValue,
                              int inDigits, int inDecimals, int inShowSign, XPLMFontID inFontID) {
+    if (!mayDraw("XPLMDrawNumber")) return;
     char text[64];
     std::snprintf(text, sizeof text, inShowSign ? "%+0*.*f" : "%0*.*f",
                   inDigits + inDecimals + (inDecimals > 0 ? 1 : 0) + (inShowSign ? 1 : 0),

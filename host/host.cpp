@@ -2,6 +2,9 @@
 #include "host/widgets/widgets.h"
 #include "sdk/win/platform.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -19,6 +22,13 @@ namespace {
 
 State* gState = nullptr;
 
+// Host errors of states that a reset replaced, reported at exit with the
+// current state's.
+std::vector<std::string>& earlierHostErrors() {
+    static std::vector<std::string> errors;
+    return errors;
+}
+
 void removeOwnedFolder(State& s) {
     if (s.logFile) {
         std::fclose(s.logFile);
@@ -32,6 +42,19 @@ void removeOwnedFolder(State& s) {
 
 void cleanUpAtExit() {
     if (gState) removeOwnedFolder(*gState);
+    // A run in which the plug-in broke one of X-Plane's rules fails, whatever
+    // else it checked: X-Plane would have refused the call.
+    std::vector<std::string> errors = earlierHostErrors();
+    if (gState) errors.insert(errors.end(), gState->hostErrors.begin(), gState->hostErrors.end());
+    if (errors.empty()) return;
+    std::cout.flush();
+    std::fflush(stdout);
+    std::fprintf(stderr, "xwemp-host: %zu host error(s), which X-Plane would refuse:\n",
+                 errors.size());
+    for (const std::string& e : errors)
+        std::fprintf(stderr, "  %s\n", e.c_str());
+    std::fflush(stderr);
+    _exit(1);
 }
 
 std::string makeTemporaryFolder() {
@@ -74,6 +97,23 @@ void warn(const std::string& text) {
     if (s.errorCallback) s.errorCallback(text.c_str());
 }
 
+bool hostError(const std::string& text) {
+    State& s = state();
+    if (isKnownPluginFault(text)) {
+        s.toleratedFaults.push_back(text);
+        return false;
+    }
+    s.hostErrors.push_back(text);
+    std::cerr << "xwemp-host error: " << text << "\n";
+    warn(text);
+    return true;
+}
+
+bool mayDraw(const char* call) {
+    if (state().drawDepth > 0) return true;
+    return !hostError(std::string(call) + " outside a draw callback");
+}
+
 void reset(const ResetOptions& options) {
     if (!gState) {
         gState = new State();
@@ -82,6 +122,8 @@ void reset(const ResetOptions& options) {
         // Widgets first: their functions may still call into the old state.
         resetWidgets();
         removeOwnedFolder(*gState);
+        earlierHostErrors().insert(earlierHostErrors().end(), gState->hostErrors.begin(),
+                                   gState->hostErrors.end());
         // Keep the old objects alive until the new state is built, then
         // drop them together.
         State fresh;
@@ -90,6 +132,7 @@ void reset(const ResetOptions& options) {
     State& s = *gState;
     s.options = options;
     s.elapsed = 3.0; // the simulator has run a little before plug-ins start
+    s.lastDispatch = s.elapsed;
     s.cycle = 1;
     if (options.xplaneDir.empty()) {
         s.xplaneDir = makeTemporaryFolder();
@@ -126,6 +169,7 @@ void reset(const ResetOptions& options) {
     }
     resetMenus();
     resetPlanes();
+    resetCommands();
 }
 
 std::string xplaneDir() {
@@ -140,6 +184,23 @@ const std::string& log() {
 }
 const std::vector<std::string>& warnings() {
     return state().warnings;
+}
+const std::vector<std::string>& hostErrors() {
+    return state().hostErrors;
+}
+std::vector<std::string> takeHostErrors() {
+    std::vector<std::string> taken = earlierHostErrors();
+    earlierHostErrors().clear();
+    State& s = state();
+    taken.insert(taken.end(), s.hostErrors.begin(), s.hostErrors.end());
+    s.hostErrors.clear();
+    return taken;
+}
+const std::vector<std::string>& toleratedPluginFaults() {
+    return state().toleratedFaults;
+}
+const std::vector<std::string>& readOnlyWrites() {
+    return state().readOnlyWrites;
 }
 std::vector<std::string> spokenStrings() {
     return state().spoken;

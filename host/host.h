@@ -134,6 +134,12 @@ void setInts(const std::string& name, const std::vector<int>& values, int offset
 void setFloats(const std::string& name, const std::vector<float>& values, int offset = 0);
 void setBytes(const std::string& name, const std::string& bytes);
 
+// ---- commands ------------------------------------------------------------------
+
+// How often the simulator's own command of that name was run (begun) and
+// not stopped by a plug-in's handler, e.g. "sim/transponder/transponder_ident".
+int commandRuns(const std::string& name);
+
 // ---- keyboard and mouse ----------------------------------------------------
 
 // One key event routed as X-Plane does: key sniffers, the window with the
@@ -229,6 +235,18 @@ void setLocalOrigin(double latitude, double longitude);
 const std::string& log();
 // The host's own complaints about misuse (bad handles, type mismatches...).
 const std::vector<std::string>& warnings();
+// Calls X-Plane refuses (a write to a read-only dataref, drawing outside a
+// draw callback, a null callback...), since the reset. Any left at the end
+// of the process make it exit with status 1 and a list of them.
+const std::vector<std::string>& hostErrors();
+// Every host error since the process started, which no longer count
+// against it: for tests that provoke them on purpose.
+std::vector<std::string> takeHostErrors();
+// Host errors that are known faults of the plug-in still to mend, which the
+// host lets pass as before (known_plugin_faults.cpp).
+const std::vector<std::string>& toleratedPluginFaults();
+// Names of read-only datarefs that a plug-in tried to write, in order.
+const std::vector<std::string>& readOnlyWrites();
 std::vector<std::string> spokenStrings();
 
 } // namespace xwemp::host

@@ -174,10 +174,11 @@ XPLM_API void XPLMSendMessageToPlugin(XPLMPluginID inPlugin, int inMessage, void
     State& s = state();
     s.sentMessages.push_back({kPluginId, inPlugin, inMessage, inParam});
     if (inPlugin == XPLM_NO_PLUGIN_ID) {
-        // Broadcast to every other plug-in. Copy the ids: a receiver may add plug-ins.
+        // A broadcast reaches every enabled plug-in, the sender included.
+        // Copy the ids: a receiver may add plug-ins.
         std::vector<XPLMPluginID> ids;
         for (auto& p : s.plugins)
-            if (p.id != kPluginId) ids.push_back(p.id);
+            ids.push_back(p.id);
         for (XPLMPluginID id : ids)
             if (PluginRecord* p = findPlugin(id)) deliver(*p, kPluginId, inMessage, inParam);
         return;

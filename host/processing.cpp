@@ -52,6 +52,10 @@ bool due(const FlightLoop& l) {
 
 void runFlightLoops() {
     State& s = state();
+    // The arguments as XPLMFlightLoop_f documents them: the time since this
+    // callback last ran, then the time since any flight loop was dispatched.
+    const float sinceDispatch = static_cast<float>(s.elapsed - s.lastDispatch);
+    s.lastDispatch = s.elapsed;
     // Loops registered by a callback wait for the next frame.
     size_t count = s.flightLoops.size();
     for (size_t n = 0; n < count; ++n) {
@@ -59,7 +63,9 @@ void runFlightLoops() {
         if (!due(*l)) continue;
         float sinceLast = static_cast<float>(s.elapsed - l->lastCallTime);
         l->lastCallTime = s.elapsed;
-        float next = l->func(sinceLast, sinceLast, static_cast<int>(s.cycle), l->refcon);
+        s.runningLoop = l;
+        float next = l->func(sinceLast, sinceDispatch, static_cast<int>(s.cycle), l->refcon);
+        s.runningLoop = nullptr;
         // The return value decides what follows, unless the loop went away.
         if (!l->removed) schedule(*l, next, true);
     }
@@ -76,6 +82,7 @@ void runFrames(int count, double dt) {
     for (int n = 0; n < count; ++n) {
         s.elapsed += dt;
         ++s.cycle;
+        runHeldCommands();
         runFlightLoops();
         // A plug-in that controls the camera places it before drawing.
         if (s.cameraControl && !s.cameraControl(&s.camera, 0, s.cameraRefcon)) {
@@ -114,7 +121,10 @@ XPLM_API int XPLMGetCycleNumber(void) {
 
 XPLM_API void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, float inInterval,
                                              void* inRefcon) {
-    if (!inFlightLoop) return;
+    if (!inFlightLoop) {
+        hostError("XPLMRegisterFlightLoopCallback with a null callback");
+        return;
+    }
     State& s = state();
     auto l = std::make_unique<FlightLoop>();
     l->func = inFlightLoop;
@@ -124,20 +134,38 @@ XPLM_API void XPLMRegisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, floa
     s.flightLoops.push_back(std::move(l));
 }
 
+// Neither may be called from the loop's own callback, which changes its
+// interval through its return value instead (XPLMProcessing). The host
+// records that and then does as asked.
 XPLM_API void XPLMUnregisterFlightLoopCallback(XPLMFlightLoop_f inFlightLoop, void* inRefcon) {
-    if (FlightLoop* l = findLoop(inFlightLoop, inRefcon)) l->removed = true;
+    FlightLoop* l = findLoop(inFlightLoop, inRefcon);
+    if (!l) return;
+    if (l == state().runningLoop)
+        hostError("XPLMUnregisterFlightLoopCallback from inside that flight loop");
+    l->removed = true;
 }
 
 XPLM_API void XPLMSetFlightLoopCallbackInterval(XPLMFlightLoop_f inFlightLoop, float inInterval,
                                                 int inRelativeToNow, void* inRefcon) {
-    if (FlightLoop* l = findLoop(inFlightLoop, inRefcon))
-        schedule(*l, inInterval, inRelativeToNow != 0);
-    else
+    FlightLoop* l = findLoop(inFlightLoop, inRefcon);
+    if (!l) {
         warn("XPLMSetFlightLoopCallbackInterval for a loop that is not registered");
+        return;
+    }
+    if (l == state().runningLoop)
+        hostError("XPLMSetFlightLoopCallbackInterval from inside that flight loop");
+    schedule(*l, inInterval, inRelativeToNow != 0);
 }
 
 XPLM_API XPLMFlightLoopID XPLMCreateFlightLoop(XPLMCreateFlightLoop_t* inParams) {
-    if (!inParams || !inParams->callbackFunc) return nullptr;
+    if (!inParams || !inParams->callbackFunc) {
+        hostError("XPLMCreateFlightLoop without a callback");
+        return nullptr;
+    }
+    if (inParams->structSize != static_cast<int>(sizeof(XPLMCreateFlightLoop_t))) {
+        hostError("XPLMCreateFlightLoop with structSize " + std::to_string(inParams->structSize));
+        return nullptr;
+    }
     State& s = state();
     auto l = std::make_unique<FlightLoop>();
     l->func = inParams->callbackFunc;

@@ -29,6 +29,7 @@ struct Dataref {
     bool writable = false;
     bool alive = true;
     bool ownedByPlugin = false;
+    XPLMPluginID owner = XPLM_NO_PLUGIN_ID;
     // Simulator storage.
     int i = 0;
     float f = 0;
@@ -138,6 +139,11 @@ struct PluginRecord {
 
 struct Command {
     std::string name, description;
+    // What the simulator itself does for one of its own commands (null for
+    // a plug-in's command), per phase.
+    std::function<void(XPLMCommandPhase)> simulatorAction;
+    int held = 0;          // begun and not ended yet
+    int simulatorRuns = 0; // times the simulator's own action began
     struct Handler {
         XPLMCommandCallback_f func;
         int before;
@@ -153,13 +159,20 @@ struct State {
     std::string log;
     FILE* logFile = nullptr;
     std::vector<std::string> warnings;
+    std::vector<std::string> hostErrors;
+    std::vector<std::string> toleratedFaults;
+    std::vector<std::string> readOnlyWrites;
     std::vector<std::string> spoken;
-    XPLMErrorCallback_f errorCallback = nullptr;
+    XPLMError_f errorCallback = nullptr;
 
     // clock
     double elapsed = 0;
     long long cycle = 0;
     bool inFrame = false;
+    double lastDispatch = 0; // when flight loops were last dispatched
+    FlightLoop* runningLoop = nullptr;
+    // Nesting depth of draw and window callbacks: X-Plane draws only there.
+    int drawDepth = 0;
 
     std::vector<std::unique_ptr<Dataref>> datarefs;
     std::map<std::string, Dataref*> datarefByName;
@@ -185,6 +198,7 @@ struct State {
     std::map<std::string, int> features;
 
     std::vector<std::unique_ptr<Command>> commands;
+    double identUntil = 0; // transponder ident ends then (0: none)
 
     // drawing
     std::vector<DrawnString> strings;
@@ -223,6 +237,15 @@ struct State {
 
 State& state();
 void warn(const std::string& text);
+// A call X-Plane forbids. Recorded as a host error, unless it is one of the
+// known plug-in faults still to be mended (known_plugin_faults.cpp), which
+// is recorded as tolerated. Returns true when the host must refuse the call
+// as X-Plane does, false when it goes on as it did before the rule.
+bool hostError(const std::string& text);
+bool isKnownPluginFault(const std::string& text);
+// True inside a draw callback or a window's draw callback; otherwise records
+// "<call> outside a draw callback" and returns whether to go on anyway.
+bool mayDraw(const char* call);
 PluginRecord* findPlugin(XPLMPluginID id);
 
 // Parts of reset and of a frame, each owned by one file.
@@ -232,11 +255,19 @@ void runFlightLoops();
 void clearDrawRecords();
 void resetMenus();
 void resetPlanes();
+void resetCommands();
+// Sends the continue phase to the commands held down, once a frame.
+void runHeldCommands();
+Command* liveCommand(XPLMCommandRef ref);
+void runCommand(Command* c, XPLMCommandPhase phase);
 
 Window* liveWindow(XPLMWindowID id);
 Dataref* liveDataref(XPLMDataRef ref);
 
-constexpr int kScreenDefaultCharWidth = 7;
+// The fonts' cell. Where X-Plane's figures are not published, the dialogs'
+// own layouts decide: the message box's 240-pixel lines hold 37 characters,
+// so a character is at most 6 pixels wide.
+constexpr int kScreenDefaultCharWidth = 6;
 constexpr int kScreenDefaultCharHeight = 10;
 
 } // namespace xwemp::host

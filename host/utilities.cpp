@@ -47,6 +47,10 @@ XPLM_API char* XPLMExtractFileAndPath(char* inFullPath) {
     return sep + 1;
 }
 
+// The names go into the buffer one after another, each with its terminator,
+// and a zero-length name closes the list; the index array gets a null after
+// the last pointer. Both closing entries need room, so a buffer sized to the
+// names alone does not hold them all (the result is then 0).
 XPLM_API int XPLMGetDirectoryContents(const char* inDirectoryPath, int inFirstReturn,
                                       char* outFileNames, int inFileNameBufSize, char** outIndices,
                                       int inIndexCount, int* outTotalFiles, int* outReturnedFiles) {
@@ -65,26 +69,28 @@ XPLM_API int XPLMGetDirectoryContents(const char* inDirectoryPath, int inFirstRe
     std::sort(names.begin(), names.end());
     if (outTotalFiles) *outTotalFiles = static_cast<int>(names.size());
 
+    const size_t bufferSize =
+        outFileNames ? static_cast<size_t>(std::max(inFileNameBufSize, 0)) : 0;
+    const int indexSlots = outIndices ? std::max(inIndexCount, 0) : 0;
     int returned = 0;
     size_t used = 0;
     bool all = true;
     for (size_t i = std::max(inFirstReturn, 0); i < names.size(); ++i) {
         const std::string& n = names[i];
-        bool fitsIndex = !outIndices ? true : returned < inIndexCount;
-        bool fitsBuffer = !outFileNames ? true
-                                        : used + n.size() + 1 <=
-                                              static_cast<size_t>(std::max(inFileNameBufSize, 0));
-        if (!fitsIndex || !fitsBuffer) {
+        // This name, its terminator and the closing empty name.
+        bool fitsBuffer = used + n.size() + 2 <= bufferSize;
+        bool fitsIndex = !outIndices || returned + 1 < indexSlots;
+        if (!fitsBuffer || !fitsIndex) {
             all = false;
             break;
         }
-        if (outFileNames) {
-            std::memcpy(outFileNames + used, n.c_str(), n.size() + 1);
-            if (outIndices) outIndices[returned] = outFileNames + used;
-        }
+        std::memcpy(outFileNames + used, n.c_str(), n.size() + 1);
+        if (outIndices) outIndices[returned] = outFileNames + used;
         used += n.size() + 1;
         ++returned;
     }
+    if (used < bufferSize) outFileNames[used] = '\0';
+    if (returned < indexSlots) outIndices[returned] = nullptr;
     if (outReturnedFiles) *outReturnedFiles = returned;
     return all ? 1 : 0;
 }
@@ -125,7 +131,7 @@ XPLM_API void XPLMSpeakString(const char* inString) {
     if (inString) state().spoken.push_back(inString);
 }
 
-XPLM_API void XPLMSetErrorCallback(XPLMErrorCallback_f inCallback) {
+XPLM_API void XPLMSetErrorCallback(XPLMError_f inCallback) {
     state().errorCallback = inCallback;
 }
 
@@ -155,7 +161,81 @@ XPLM_API const char* XPLMGetVirtualKeyDescription(char inVirtualKey) {
 
 XPLM_API void XPLMReloadScenery(void) {}
 
-// Commands: enough for a plug-in to create, find and run its own.
+// ---- commands ------------------------------------------------------------------
+
+namespace xwemp::host {
+
+namespace {
+
+Command* addCommand(const std::string& name, const std::string& description) {
+    auto c = std::make_unique<Command>();
+    c->name = name;
+    c->description = description;
+    state().commands.push_back(std::move(c));
+    return state().commands.back().get();
+}
+
+// How long the simulator's transponder identifies after the ident command.
+constexpr double kIdentSeconds = 18.0;
+
+} // namespace
+
+// The simulator's own commands that plug-ins are expected to run, with what
+// the simulator does for each.
+void resetCommands() {
+    Command* ident = addCommand("sim/transponder/transponder_ident", "Transponder ident.");
+    ident->simulatorAction = [](XPLMCommandPhase phase) {
+        if (phase != xplm_CommandBegin || !datarefExists("sim/cockpit/radios/transponder_id"))
+            return;
+        setInt("sim/cockpit/radios/transponder_id", 1);
+        state().identUntil = state().elapsed + kIdentSeconds;
+    };
+}
+
+void runHeldCommands() {
+    State& s = state();
+    if (s.identUntil > 0 && s.elapsed >= s.identUntil) {
+        s.identUntil = 0;
+        if (datarefExists("sim/cockpit/radios/transponder_id"))
+            setInt("sim/cockpit/radios/transponder_id", 0);
+    }
+    std::vector<Command*> held;
+    for (auto& c : s.commands)
+        if (c->held > 0) held.push_back(c.get());
+    for (Command* c : held)
+        runCommand(c, xplm_CommandContinue);
+}
+
+int commandRuns(const std::string& name) {
+    for (auto& c : state().commands)
+        if (c->name == name) return c->simulatorRuns;
+    return 0;
+}
+
+Command* liveCommand(XPLMCommandRef ref) {
+    for (auto& c : state().commands)
+        if (c.get() == ref) return c.get();
+    if (ref) warn("unknown command handle");
+    return nullptr;
+}
+
+// Handlers registered before the simulator run first, then the simulator's
+// own action, then the handlers after it; a handler returning 0 stops the
+// rest (XPLMRegisterCommandHandler, XPLMCommandCallback_f).
+void runCommand(Command* c, XPLMCommandPhase phase) {
+    std::vector<Command::Handler> handlers = c->handlers;
+    for (const auto& h : handlers)
+        if (h.before && h.func(c, phase, h.refcon) == 0) return;
+    if (c->simulatorAction) {
+        if (phase == xplm_CommandBegin) ++c->simulatorRuns;
+        c->simulatorAction(phase);
+    }
+    for (const auto& h : handlers)
+        if (!h.before && h.func(c, phase, h.refcon) == 0) return;
+}
+
+} // namespace xwemp::host
+
 XPLM_API XPLMCommandRef XPLMFindCommand(const char* inName) {
     if (!inName) return nullptr;
     for (auto& c : state().commands)
@@ -165,47 +245,41 @@ XPLM_API XPLMCommandRef XPLMFindCommand(const char* inName) {
 
 XPLM_API XPLMCommandRef XPLMCreateCommand(const char* inName, const char* inDescription) {
     if (!inName) return nullptr;
+    // An existing command, the simulator's or another plug-in's, is returned.
     if (XPLMCommandRef found = XPLMFindCommand(inName)) return found;
-    auto c = std::make_unique<Command>();
-    c->name = inName;
-    c->description = inDescription ? inDescription : "";
-    state().commands.push_back(std::move(c));
-    return state().commands.back().get();
+    return addCommand(inName, inDescription ? inDescription : "");
 }
-
-namespace {
-Command* liveCommand(XPLMCommandRef ref) {
-    for (auto& c : state().commands)
-        if (c.get() == ref) return c.get();
-    if (ref) warn("unknown command handle");
-    return nullptr;
-}
-
-void runCommand(XPLMCommandRef ref, XPLMCommandPhase phase) {
-    Command* c = liveCommand(ref);
-    if (!c) return;
-    std::vector<Command::Handler> handlers = c->handlers;
-    for (int before : {1, 0})
-        for (const auto& h : handlers)
-            if (h.before == before && h.func(ref, phase, h.refcon) == 0) return;
-}
-} // namespace
 
 XPLM_API void XPLMCommandBegin(XPLMCommandRef inCommand) {
-    runCommand(inCommand, xplm_CommandBegin);
+    Command* c = liveCommand(inCommand);
+    if (!c) return;
+    ++c->held;
+    runCommand(c, xplm_CommandBegin);
 }
+
 XPLM_API void XPLMCommandEnd(XPLMCommandRef inCommand) {
-    runCommand(inCommand, xplm_CommandEnd);
+    Command* c = liveCommand(inCommand);
+    if (!c) return;
+    // "You must not issue XPLMCommandEnd for a command you did not begin."
+    if (c->held == 0) {
+        if (hostError("XPLMCommandEnd for " + c->name + ", which was not begun")) return;
+    } else {
+        --c->held;
+    }
+    runCommand(c, xplm_CommandEnd);
 }
+
 XPLM_API void XPLMCommandOnce(XPLMCommandRef inCommand) {
-    runCommand(inCommand, xplm_CommandBegin);
-    runCommand(inCommand, xplm_CommandEnd);
+    Command* c = liveCommand(inCommand);
+    if (!c) return;
+    runCommand(c, xplm_CommandBegin);
+    runCommand(c, xplm_CommandEnd);
 }
 
 XPLM_API void XPLMRegisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
                                          int inBefore, void* inRefcon) {
     if (Command* c = liveCommand(inComand); c && inHandler)
-        c->handlers.push_back({inHandler, inBefore, inRefcon});
+        c->handlers.push_back({inHandler, inBefore ? 1 : 0, inRefcon});
 }
 
 XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand, XPLMCommandCallback_f inHandler,
@@ -215,7 +289,7 @@ XPLM_API void XPLMUnregisterCommandHandler(XPLMCommandRef inComand, XPLMCommandC
     auto& h = c->handlers;
     h.erase(std::remove_if(h.begin(), h.end(),
                            [&](const Command::Handler& x) {
-                               return x.func == inHandler && x.before == inBefore &&
+                               return x.func == inHandler && x.before == (inBefore ? 1 : 0) &&
                                       x.refcon == inRefcon;
                            }),
             h.end());

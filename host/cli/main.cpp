@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 
 using namespace xwemp::host;
@@ -127,6 +128,25 @@ int main(int argc, char** argv) {
         std::cout << "---- host warnings ----\n";
         for (const std::string& w : warnings())
             std::cout << w << "\n";
+    }
+    // Known faults of the plug-in that the host still lets pass, once each.
+    std::map<std::string, int> tolerated;
+    for (const std::string& t : toleratedPluginFaults())
+        ++tolerated[t];
+    if (!tolerated.empty()) {
+        std::cout << "---- known plug-in faults (tolerated) ----\n";
+        for (const auto& [text, count] : tolerated)
+            std::cout << text << " (" << count << "x)\n";
+    }
+    // Calls X-Plane would have refused fail the run.
+    std::vector<std::string> errors = takeHostErrors();
+    if (!errors.empty()) {
+        std::cout << "---- host errors ----\n";
+        for (const std::string& e : errors)
+            std::cout << e << "\n";
+        std::cerr << "xwemp-host: " << errors.size()
+                  << " host error(s): calls that X-Plane refuses\n";
+        if (status == 0) status = 1;
     }
     return status;
 }

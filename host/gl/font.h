@@ -1,9 +1,10 @@
 #pragma once
-// The stand-in's built-in bitmap font: 5 x 7 glyphs in a 7 x 10 cell, the
-// baseline two pixels above the cell's bottom, where descenders reach.
+// The stand-in's built-in bitmap font: 5 x 7 glyphs in a 6 x 10 cell (the
+// cell XPLMGetFontDimensions reports), the baseline two pixels above the
+// cell's bottom, where descenders reach.
 namespace xwemp::host::gl {
 
-constexpr int kCellWidth = 7;
+constexpr int kCellWidth = 6;
 constexpr int kCellHeight = 10;
 constexpr int kGlyphWidth = 5;
 constexpr int kGlyphRows = 7;

@@ -11,6 +11,7 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -38,8 +39,13 @@ Offscreen& offscreen() {
     return o;
 }
 
-bool makeContext(Offscreen& o) {
-    if (o.contextTried) return o.context != EGL_NO_CONTEXT;
+void shutDownAtExit() {
+    shutDownOffscreenDrawing();
+}
+
+bool openDisplay(Offscreen& o) {
+    if (o.display != EGL_NO_DISPLAY) return true;
+    if (o.contextTried) return false; // tried and failed before
     o.contextTried = true;
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -47,13 +53,34 @@ bool makeContext(Offscreen& o) {
         o.contextError = "EGL has no eglGetPlatformDisplayEXT";
         return false;
     }
-    o.display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    // Mesa's rasteriser draws in the calling thread, and no shader cache
+    // thread writes to disk: no thread of Mesa's runs while the process
+    // exits (unless the caller's environment asks for them).
+    setenv("LP_NUM_THREADS", "0", 0);
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
-    if (o.display == EGL_NO_DISPLAY || !eglInitialize(o.display, &major, &minor)) {
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
         o.contextError = "no surfaceless EGL display (is libegl-mesa0 installed?)";
-        o.display = EGL_NO_DISPLAY;
         return false;
     }
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        o.contextError = "EGL cannot bind desktop OpenGL";
+        return false;
+    }
+    o.display = display;
+    // Mesa's rasteriser runs threads of its own for each context; they must
+    // be gone before the process's exit handlers (LeakSanitizer's among
+    // them) run.
+    std::atexit(shutDownAtExit);
+    return true;
+}
+
+bool makeContext(Offscreen& o) {
+    if (o.context != EGL_NO_CONTEXT) return true;
+    if (!openDisplay(o)) return false;
+    // Bound per thread, and eglReleaseThread unbinds it.
     if (!eglBindAPI(EGL_OPENGL_API)) {
         o.contextError = "EGL cannot bind desktop OpenGL";
         return false;
@@ -189,6 +216,21 @@ void stopOffscreenDrawing() {
 
 bool offscreenDrawing() {
     return offscreen().running;
+}
+
+void shutDownOffscreenDrawing() {
+    Offscreen& o = offscreen();
+    if (o.display == EGL_NO_DISPLAY || o.context == EGL_NO_CONTEXT) return;
+    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+    releaseFramebuffer(o);
+    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(o.display, o.context);
+    // Destroying the context ends the rasteriser threads Mesa made for it.
+    // The display stays (terminating it unloads the driver, which then
+    // shows as leaks); a later start makes a new context on it.
+    eglReleaseThread();
+    o.context = EGL_NO_CONTEXT;
+    o.running = false;
 }
 
 Pixel readPixel(int x, int y) {

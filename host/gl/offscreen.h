@@ -15,6 +15,9 @@ namespace xwemp::host {
 bool startOffscreenDrawing(std::string* error = nullptr);
 // Releases the framebuffer; the context stays for a later start.
 void stopOffscreenDrawing();
+// Destroys the context and the EGL display, which ends Mesa's rendering
+// threads. Runs at exit by itself; a later start makes a new context.
+void shutDownOffscreenDrawing();
 bool offscreenDrawing();
 
 struct Pixel {

@@ -147,6 +147,11 @@ void keyRoot(XPLMWindowID, char key, XPLMKeyFlags flags, char vkey, void* refcon
     state().keysToSim.push_back({keyState.key, keyState.flags, keyState.vkey});
 }
 
+// Widgets take no right clicks; the host sends none anyway.
+int rightClickRoot(XPLMWindowID, int, int, XPLMMouseStatus, void*) {
+    return 0;
+}
+
 int wheelRoot(XPLMWindowID, int x, int y, int wheel, int clicks, void* refcon) {
     Widget* root = static_cast<Widget*>(refcon);
     if (!root->alive || !root->visible) return 0;
@@ -198,6 +203,7 @@ XPWidgetID create(int left, int top, int right, int bottom, int visible, const c
         p.handleKeyFunc = keyRoot;
         p.handleCursorFunc = cursorRoot;
         p.handleMouseWheelFunc = wheelRoot;
+        p.handleRightClickFunc = rightClickRoot;
         p.refcon = w;
         w->window = XPLMCreateWindowEx(&p);
     }

@@ -210,10 +210,16 @@ int buttonFunc(XPWidgetMessage msg, XPWidgetID id, intptr_t p1, intptr_t p2) {
         int side = w->top - w->bottom;
         switch (type) {
         case xpRadioButton: {
+            // The box at its own size, centred on the button's height, as
+            // X-Plane draws it; the text follows it.
             bool on = prop(id, xpProperty_ButtonState) != 0;
-            XPDrawElement(w->left, w->bottom, w->left + side, w->top,
-                          on ? xpElement_CheckBoxLit : xpElement_CheckBox, pressed);
-            drawText(kTextColor, w->left + side + 4, textY(w->bottom, w->top), w->descriptor);
+            XPElementStyle style = on ? xpElement_CheckBoxLit : xpElement_CheckBox;
+            int boxWidth = 0, boxHeight = 0;
+            XPGetElementDefaultDimensions(style, &boxWidth, &boxHeight, nullptr);
+            int boxBottom = w->bottom + (side - boxHeight) / 2;
+            XPDrawElement(w->left, boxBottom, w->left + boxWidth, boxBottom + boxHeight, style,
+                          pressed);
+            drawText(kTextColor, w->left + boxWidth + 4, textY(w->bottom, w->top), w->descriptor);
             break;
         }
         case xpWindowCloseBox:

@@ -166,6 +166,7 @@ void recordShape(const DrawnShape& shape) {
 using namespace xwemp::host;
 
 WIDGET_API void XPDrawWindow(int inX1, int inY1, int inX2, int inY2, XPWindowStyle inStyle) {
+    if (!mayDraw("XPDrawWindow")) return;
     recordShape({DrawnShape::Window, inX1, inY1, inX2, inY2, inStyle, 0, 0, 0, 0});
 }
 
@@ -177,6 +178,7 @@ WIDGET_API void XPGetWindowDefaultDimensions(XPWindowStyle inStyle, int* outWidt
 
 WIDGET_API void XPDrawElement(int inX1, int inY1, int inX2, int inY2, XPElementStyle inStyle,
                               int inLit) {
+    if (!mayDraw("XPDrawElement")) return;
     recordShape({DrawnShape::Element, inX1, inY1, inX2, inY2, inStyle, inLit ? 1 : 0, 0, 0, 0});
 }
 
@@ -209,6 +211,7 @@ WIDGET_API void XPGetElementDefaultDimensions(XPElementStyle inStyle, int* outWi
 
 WIDGET_API void XPDrawTrack(int inX1, int inY1, int inX2, int inY2, int inMin, int inMax,
                             int inValue, XPTrackStyle inTrackStyle, int inLit) {
+    if (!mayDraw("XPDrawTrack")) return;
     recordShape({DrawnShape::Track, inX1, inY1, inX2, inY2, inTrackStyle, inLit ? 1 : 0, inMin,
                  inMax, inValue});
 }

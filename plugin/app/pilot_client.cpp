@@ -149,6 +149,7 @@ void PilotClient::findDataRefs() {
     r.speedBrake.find("sim/flightmodel/controls/sbrkrqst");
     r.windowWidth.find("sim/graphics/view/window_width");
     r.windowHeight.find("sim/graphics/view/window_height");
+    identCommand_ = XPLMFindCommand("sim/transponder/transponder_ident");
 }
 
 void PilotClient::start() {

@@ -302,6 +302,8 @@ class PilotClient {
     int com2Frequency_ = 0;
     bool identActive_ = false;
     LoopTimer identEnd_;
+    // X-Plane's own ident command: the ident dataref is X-Plane's to set.
+    void* identCommand_ = nullptr;
     StationList stationList_;
     double nextAtisRequest_ = 0;
     WeatherStationDB weatherStationDB_;

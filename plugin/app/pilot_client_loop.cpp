@@ -38,7 +38,6 @@ void PilotClient::onFlightLoop() {
         identEnd_.stop();
         identActive_ = false;
         panelStatusFlags &= uint8_t(~0x10);
-        refs_.transponderIdent.set(0);
     }
 
     double now = XPLMGetElapsedTime();

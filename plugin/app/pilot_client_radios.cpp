@@ -6,6 +6,7 @@
 
 #include "XPLMDataAccess.h"
 #include "XPLMProcessing.h"
+#include "XPLMUtilities.h"
 
 namespace xwemp {
 
@@ -146,8 +147,10 @@ void PilotClient::sendComText(const std::string& typed) {
     }
 }
 
+// X-Plane keeps the ident dataref read-only; its ident command sets it and
+// ends the ident itself.
 void PilotClient::identSquawk() {
-    refs_.transponderIdent.set(1);
+    if (identCommand_) XPLMCommandOnce(identCommand_);
     identActive_ = true;
     panelStatusFlags |= 0x10;
     identEnd_.startAt(XPLMGetElapsedTime() + kIdentSeconds);

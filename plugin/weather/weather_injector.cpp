@@ -120,7 +120,10 @@ void WeatherInjector::writeCurrent() {
             hooks.print(kWxWhite,
                         kWindLabels[i % 6] + std::to_string(i / 6) + ": " + formatFixed5(value));
     }
-    if (current_.useRealWeatherRef) XPLMSetDatai(current_.useRealWeatherRef, 0);
+    // Real weather is switched off where X-Plane lets a plug-in do so (up to
+    // X-Plane 11; X-Plane 12 keeps the dataref read-only).
+    if (current_.useRealWeatherRef && XPLMCanWriteDataRef(current_.useRealWeatherRef))
+        XPLMSetDatai(current_.useRealWeatherRef, 0);
     if (std::isfinite(current_.rateOfChange))
         setFloat(current_.floatRefs[kRateOfChangeIndex], current_.rateOfChange);
 }

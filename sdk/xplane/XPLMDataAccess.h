@@ -55,7 +55,7 @@ XPLM_API XPLMDataRef XPLMRegisterDataAccessor(
     XPLMSetDatavi_f inWriteIntArray, XPLMGetDatavf_f inReadFloatArray,
     XPLMSetDatavf_f inWriteFloatArray, XPLMGetDatab_f inReadData, XPLMSetDatab_f inWriteData,
     void* inReadRefcon, void* inWriteRefcon);
-XPLM_API void XPLMUnregisterDataRef(XPLMDataRef inDataRef);
+XPLM_API void XPLMUnregisterDataAccessor(XPLMDataRef inDataRef);
 
 typedef void (*XPLMDataChanged_f)(void* inRefcon);
 XPLM_API int XPLMShareData(const char* inDataName, XPLMDataTypeID inDataType,

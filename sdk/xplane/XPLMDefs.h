@@ -11,17 +11,28 @@
 #define XPLM_EXTERN_C extern
 #endif
 
-#if defined(_WIN32)
-#define XPLM_VISIBLE
+// Windows: the plug-in imports the XPLM and XPWidgets functions from their
+// DLLs and exports its own entry points; the DLLs themselves (the stand-in's
+// Windows build) define XPLM or XPWIDGETS to export them. Elsewhere the
+// symbols come from the simulator at load time, so they keep default
+// visibility even under -fvisibility=hidden.
+#if IBM
+#if defined(XPLM)
+#define XPLM_API XPLM_EXTERN_C __declspec(dllexport)
 #else
-// Default visibility even under -fvisibility=hidden: the symbols come from
-// the simulator at load time.
-#define XPLM_VISIBLE __attribute__((visibility("default")))
+#define XPLM_API XPLM_EXTERN_C __declspec(dllimport)
 #endif
-
-#define XPLM_API XPLM_EXTERN_C XPLM_VISIBLE
-#define WIDGET_API XPLM_EXTERN_C XPLM_VISIBLE
-#define PLUGIN_API XPLM_EXTERN_C XPLM_VISIBLE
+#if defined(XPWIDGETS)
+#define WIDGET_API XPLM_EXTERN_C __declspec(dllexport)
+#else
+#define WIDGET_API XPLM_EXTERN_C __declspec(dllimport)
+#endif
+#define PLUGIN_API XPLM_EXTERN_C __declspec(dllexport)
+#else
+#define XPLM_API XPLM_EXTERN_C __attribute__((visibility("default")))
+#define WIDGET_API XPLM_EXTERN_C __attribute__((visibility("default")))
+#define PLUGIN_API XPLM_EXTERN_C __attribute__((visibility("default")))
+#endif
 
 #define kXPLM_Version 301
 

@@ -78,7 +78,7 @@ typedef struct {
     XPLMHandleCursor_f handleCursorFunc;
     XPLMHandleMouseWheel_f handleMouseWheelFunc;
     void* refcon;
-#if defined(XPLM301)
+#if defined(XPLM300)
     XPLMWindowDecoration decorateAsFloatingWindow;
     XPLMWindowLayer layer;
     XPLMHandleMouseClick_f handleRightClickFunc;

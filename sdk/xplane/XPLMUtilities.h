@@ -35,14 +35,14 @@ enum {
     xplm_Language_Chinese = 10
 };
 
-typedef void (*XPLMErrorCallback_f)(const char* inMessage);
+typedef void (*XPLMError_f)(const char* inMessage);
 
 XPLM_API void XPLMGetVersions(int* outXPlaneVersion, int* outXPLMVersion,
                               XPLMHostApplicationID* outHostID);
 XPLM_API XPLMLanguageCode XPLMGetLanguage(void);
 XPLM_API void XPLMDebugString(const char* inString);
 XPLM_API void XPLMSpeakString(const char* inString);
-XPLM_API void XPLMSetErrorCallback(XPLMErrorCallback_f inCallback);
+XPLM_API void XPLMSetErrorCallback(XPLMError_f inCallback);
 XPLM_API void* XPLMFindSymbol(const char* inString);
 XPLM_API const char* XPLMGetVirtualKeyDescription(char inVirtualKey);
 XPLM_API void XPLMReloadScenery(void);

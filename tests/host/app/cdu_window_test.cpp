@@ -1,6 +1,8 @@
 // The main window: console, scratchpad, keys and mouse.
 #include "client_fixture.h"
 
+#include "XPLMGraphics.h"
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,13 @@ using app_test::ClientTest;
 namespace {
 
 using CduWindowTest = ClientTest;
+
+// The width of the simulator's font, which the window's layout follows.
+int charWidth() {
+    int width = 0;
+    XPLMGetFontDimensions(xplmFont_Basic, &width, nullptr, nullptr);
+    return width;
+}
 
 const CduLine* lineOnRow(const CduWindow& w, int row) {
     for (const CduLine& l : w.lines())
@@ -98,8 +107,8 @@ TEST_F(CduWindowTest, LayoutOfItemsAndDrawing) {
         EXPECT_EQ(w.lines()[i].column, columns[i]) << w.lines()[i].text;
     EXPECT_EQ(w.lines()[5].text, "say 'hi'");
 
-    // The created window at 50,720 with a 7 x 10 font.
-    EXPECT_EQ(cdu().width(), 85 * 7 + 165);
+    // The created window at 50,720, 10 pixels a row.
+    EXPECT_EQ(cdu().width(), 85 * charWidth() + 165);
     EXPECT_EQ(cdu().height(), 12 * 10 + 10);
     cdu().setPage(kPageMain);
     cdu().print(kCyan, "hello", false);
@@ -108,7 +117,7 @@ TEST_F(CduWindowTest, LayoutOfItemsAndDrawing) {
     for (const host::DrawnString& s : host::drawnStrings()) {
         if (s.text != "hello") continue;
         found = true;
-        EXPECT_EQ(s.x, 50 + 5 * 7 + 5);
+        EXPECT_EQ(s.x, 50 + 5 * charWidth() + 5);
         EXPECT_EQ(s.y, 720 - 10 * 10 - 5); // row 9
         EXPECT_EQ(s.color[2], textColors[kCyan].b);
     }
@@ -191,11 +200,15 @@ struct HitCase {
 };
 
 TEST_F(CduWindowTest, HitTestFindsKeysAndPanelAreas) {
-    // Window 50..810 x 590..720, font 7 x 10: left keys x 55..90, right keys x 615..650.
+    // Window from 50,720, 85 characters and 165 pixels wide, rows of 10
+    // pixels: the left keys from x 55 and the right ones ending 160 pixels
+    // before the right edge, each 5 characters wide.
+    const int l0 = 55, l1 = l0 + 5 * charWidth();
+    const int r1 = 50 + cdu().width() - 160, r0 = r1 - 5 * charWidth();
     const HitCase cases[] = {
-        {55, 705, 1},   {90, 695, 1},   {54, 700, 0},   {91, 700, 0},   {70, 690, 0},
-        {70, 675, 2},   {70, 600, 6},   {615, 700, 7},  {650, 600, 12}, {651, 600, 0},
-        {580, 610, 20}, {680, 620, 21}, {685, 660, 22}, {620, 610, 23}, {300, 650, 0},
+        {l0, 705, 1},      {l1, 695, 1},      {l0 - 1, 700, 0}, {l1 + 1, 700, 0}, {l0 + 15, 690, 0},
+        {l0 + 15, 675, 2}, {l0 + 15, 600, 6}, {r0, 700, 7},     {r1, 600, 12},    {r1 + 1, 600, 0},
+        {580, 610, 20},    {680, 620, 21},    {685, 660, 22},   {620, 610, 23},   {300, 650, 0},
     };
     for (const HitCase& c : cases)
         EXPECT_EQ(cdu().hitTest(c.x, c.y), c.key) << c.x << "," << c.y;
@@ -204,11 +217,12 @@ TEST_F(CduWindowTest, HitTestFindsKeysAndPanelAreas) {
 TEST_F(CduWindowTest, KeysActOnReleaseOverTheSameKeyAndElsewhereTheWindowDrags) {
     ASSERT_EQ(cdu().page(), kPageInit);
     // Press on key 11 (MAIN>), release on key 10: nothing.
-    host::mouseDown(620, 620);
-    host::mouseDrag(620, 640);
-    host::mouseUp(620, 640);
+    const int rightKeys = 50 + cdu().width() - 160 - 2 * charWidth();
+    host::mouseDown(rightKeys, 620);
+    host::mouseDrag(rightKeys, 640);
+    host::mouseUp(rightKeys, 640);
     EXPECT_EQ(cdu().page(), kPageInit);
-    host::click(620, 620);
+    host::click(rightKeys, 620);
     EXPECT_EQ(cdu().page(), kPageMain);
 
     // A press between the keys moves the window by the mouse's movement.

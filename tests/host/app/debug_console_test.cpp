@@ -1,6 +1,8 @@
 // The debug console window and the full-screen click catcher.
 #include "client_fixture.h"
 
+#include "XPLMGraphics.h"
+
 #include <vector>
 
 namespace host = xwemp::host;
@@ -12,11 +14,13 @@ namespace {
 using DebugConsoleTest = ClientTest;
 
 TEST_F(DebugConsoleTest, LinesLoggedWhileHiddenAreDrawnNewestAtTheBottom) {
-    // Screen 1280 x 800, font cell 7 x 10.
+    // Screen 1280 x 800, 150 characters of the simulator's font wide.
+    int charWidth = 0;
+    XPLMGetFontDimensions(xplmFont_Basic, &charWidth, nullptr, nullptr);
     const host::WindowInfo console = host::windows().front();
     EXPECT_EQ(console.left, 5);
     EXPECT_EQ(console.top, 800 - 18);
-    EXPECT_EQ(console.right, 150 * 7 + 15);
+    EXPECT_EQ(console.right, 150 * charWidth + 15);
     EXPECT_EQ(console.bottom, 800 - 28 * 11);
     EXPECT_FALSE(console.visible);
     EXPECT_FALSE(client->isDebugConsoleVisible());

@@ -262,7 +262,9 @@ TEST_F(ConnectTest, TransponderLettersAndIdentEnd) {
     }
 
     host::setInt("sim/cockpit/radios/transponder_mode", 1);
+    // The ident is X-Plane's own command; the dataref is X-Plane's to set.
     client_->identSquawk();
+    EXPECT_EQ(host::commandRuns("sim/transponder/transponder_ident"), 1);
     EXPECT_EQ(host::getInt("sim/cockpit/radios/transponder_id"), 1);
     EXPECT_TRUE(panelStatusFlags & 0x10);
     frame(1);
@@ -271,10 +273,12 @@ TEST_F(ConnectTest, TransponderLettersAndIdentEnd) {
     EXPECT_TRUE(client_->isIdentActive());
     frame(0.2);
     EXPECT_FALSE(client_->isIdentActive());
-    EXPECT_EQ(host::getInt("sim/cockpit/radios/transponder_id"), 0);
     EXPECT_FALSE(panelStatusFlags & 0x10);
+    // The letter follows X-Plane's ident, which the plug-in no longer ends.
+    host::setInt("sim/cockpit/radios/transponder_id", 0);
     frame(1);
     EXPECT_EQ(client_->ownState().transponderMode, 'S');
+    EXPECT_TRUE(host::readOnlyWrites().empty());
 }
 
 TEST_F(ConnectTest, LightsWordFromTheSimulator) {

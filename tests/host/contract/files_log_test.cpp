@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -57,32 +60,46 @@ TEST(Files, DirectoryContentsInPiecesThatFitTheBuffers) {
     for (const char* n : {"a.txt", "bb.txt", "ccc.txt"})
         std::ofstream(dir + "/" + n) << "x";
 
+    // The four names take 6 + 7 + 8 + 4 = 25 bytes with their terminators; the
+    // list ends with an empty name in the buffer and a null in the index.
     char names[64];
     char* index[8];
     int total = -1, returned = -1;
-    EXPECT_EQ(
-        XPLMGetDirectoryContents(dir.c_str(), 0, names, sizeof names, index, 8, &total, &returned),
-        1);
+    std::fill(std::begin(names), std::end(names), 'x');
+    std::fill(std::begin(index), std::end(index), static_cast<char*>(names));
+    EXPECT_EQ(XPLMGetDirectoryContents(dir.c_str(), 0, names, 26, index, 5, &total, &returned), 1);
     EXPECT_EQ(total, 4);
     ASSERT_EQ(returned, 4);
     EXPECT_STREQ(index[0], "a.txt");
     EXPECT_STREQ(index[3], "sub");
+    EXPECT_EQ(names[25], '\0'); // the empty name
+    EXPECT_EQ(index[4], nullptr);
 
     struct Case {
+        const char* what;
         int first, bufSize, indexCount, result, returned;
     } cases[] = {
-        {0, 64, 2, 0, 2}, // index array full
-        {0, 14, 8, 0, 2}, // "a.txt" and "bb.txt" fit in 14 bytes, "ccc.txt" does not
-        {2, 64, 8, 1, 2}, // from the third name on
-        {9, 64, 8, 1, 0}, // past the end
+        {"sized to the names alone", 0, 25, 8, 0, 3},
+        {"index without room for its null", 0, 64, 4, 0, 3},
+        {"two names and the empty one", 0, 14, 8, 0, 2},
+        {"from the third name on", 2, 64, 8, 1, 2},
+        {"past the end", 9, 64, 8, 1, 0},
+        {"no room at all", 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XPLMGetDirectoryContents(dir.c_str(), c.first, names, c.bufSize, index,
                                            c.indexCount, &total, &returned),
                   c.result)
-            << "first " << c.first << " buffer " << c.bufSize;
-        EXPECT_EQ(returned, c.returned) << "first " << c.first << " buffer " << c.bufSize;
+            << c.what;
+        EXPECT_EQ(returned, c.returned) << c.what;
+        if (c.indexCount > c.returned) {
+            EXPECT_EQ(index[c.returned], nullptr) << c.what;
+        }
     }
+    // Without an index array only the buffer counts.
+    EXPECT_EQ(XPLMGetDirectoryContents(dir.c_str(), 0, names, 26, nullptr, 0, &total, &returned),
+              1);
+    EXPECT_EQ(returned, 4);
     EXPECT_EQ(XPLMGetDirectoryContents((dir + "/missing").c_str(), 0, names, sizeof names, index, 8,
                                        &total, &returned),
               0);

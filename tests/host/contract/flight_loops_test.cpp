@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,12 +17,16 @@ struct Loop {
     float returnValue;
     int calls = 0;
     std::vector<float> sinceLast;
+    std::vector<float> sinceDispatch;
+    std::vector<int> counters;
 };
 
-float loopCallback(float sinceLast, float, int, void* ref) {
+float loopCallback(float sinceLast, float sinceDispatch, int counter, void* ref) {
     Loop* l = static_cast<Loop*>(ref);
     ++l->calls;
     l->sinceLast.push_back(sinceLast);
+    l->sinceDispatch.push_back(sinceDispatch);
+    l->counters.push_back(counter);
     return l->returnValue;
 }
 
@@ -80,6 +85,84 @@ TEST(FlightLoops, ElapsedSinceLastCallAndUnregistering) {
     EXPECT_EQ(flightLoopCount(), 0);
 }
 
+// As XPLMFlightLoop_f documents them: the time since this callback last ran,
+// then the time since any flight loop was dispatched, then the counter.
+TEST(FlightLoops, ArgumentsAreTheTimesSinceThisLoopAndSinceTheLastDispatch) {
+    reset();
+    Loop everySecond(1.0f), everyFrame(-1.0f);
+    XPLMRegisterFlightLoopCallback(loopCallback, 1.0f, &everySecond);
+    runFrames(10, 0.05); // half a second
+    XPLMRegisterFlightLoopCallback(loopCallback, -1.0f, &everyFrame);
+    runFrames(30, 0.05);
+    ASSERT_EQ(everySecond.calls, 2);
+    EXPECT_NEAR(everySecond.sinceLast[0], 1.0f, 1e-3);
+    EXPECT_NEAR(everySecond.sinceLast[1], 1.0f, 1e-3);
+    EXPECT_NEAR(everySecond.sinceDispatch[1], 0.05f, 1e-4);
+    ASSERT_EQ(everyFrame.calls, 30);
+    EXPECT_NEAR(everyFrame.sinceLast[0], 0.05f, 1e-4); // since it was registered
+    EXPECT_NEAR(everyFrame.sinceLast[5], 0.05f, 1e-4);
+    EXPECT_NEAR(everyFrame.sinceDispatch[5], 0.05f, 1e-4);
+    EXPECT_EQ(everyFrame.counters[1], everyFrame.counters[0] + 1);
+}
+
+float unregistersItself(float, float, int, void* ref) {
+    ++*static_cast<int*>(ref);
+    XPLMUnregisterFlightLoopCallback(unregistersItself, ref);
+    return -1.0f;
+}
+
+float retimesItself(float, float, int, void* ref) {
+    ++*static_cast<int*>(ref);
+    XPLMSetFlightLoopCallbackInterval(retimesItself, 5.0f, 1, ref);
+    return -1.0f;
+}
+
+Loop other(-1.0f);
+float changesAnother(float, float, int, void* ref) {
+    ++*static_cast<int*>(ref);
+    XPLMSetFlightLoopCallbackInterval(loopCallback, 5.0f, 1, &other);
+    XPLMUnregisterFlightLoopCallback(loopCallback, &other);
+    return -1.0f;
+}
+
+// "Do not call from your callback": a loop changes its own interval through
+// its return value. The host records the call as an error, then does it.
+TEST(FlightLoops, UnregisteringOrRetimingALoopFromItsOwnCallbackIsAHostError) {
+    struct Case {
+        const char* what;
+        XPLMFlightLoop_f loop;
+        const char* error; // null: none
+        int calls;         // over 10 frames
+    } cases[] = {
+        {"unregisters itself", unregistersItself,
+         "XPLMUnregisterFlightLoopCallback from inside that flight loop", 1},
+        {"retimes itself", retimesItself,
+         "XPLMSetFlightLoopCallbackInterval from inside that flight loop", 10},
+        {"changes another loop", changesAnother, nullptr, 10},
+    };
+    for (const Case& c : cases) {
+        reset();
+        other = Loop(-1.0f);
+        XPLMRegisterFlightLoopCallback(loopCallback, -1.0f, &other);
+        int calls = 0;
+        XPLMRegisterFlightLoopCallback(c.loop, -1.0f, &calls);
+        runFrames(10);
+        EXPECT_EQ(calls, c.calls) << c.what;
+        std::vector<std::string> errors = takeHostErrors();
+        if (!c.error) {
+            EXPECT_TRUE(errors.empty()) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(errors.empty()) << c.what;
+        EXPECT_EQ(errors[0], c.error) << c.what;
+    }
+    reset();
+    XPLMRegisterFlightLoopCallback(nullptr, -1.0f, nullptr);
+    EXPECT_EQ(flightLoopCount(), 0);
+    EXPECT_EQ(takeHostErrors(),
+              std::vector<std::string>{"XPLMRegisterFlightLoopCallback with a null callback"});
+}
+
 TEST(FlightLoops, LoopMayUnregisterItselfAndRegisterAnother) {
     reset();
     static Loop second(-1.0f);
@@ -102,6 +185,10 @@ TEST(FlightLoops, CreatedLoopsAreScheduledExplicitly) {
     Loop loop(0.0f);
     XPLMCreateFlightLoop_t params = {sizeof params, xplm_FlightLoop_Phase_AfterFlightModel,
                                      loopCallback, &loop};
+    XPLMCreateFlightLoop_t wrongSize = params;
+    wrongSize.structSize = 4;
+    EXPECT_EQ(XPLMCreateFlightLoop(&wrongSize), nullptr);
+    EXPECT_EQ(takeHostErrors(), std::vector<std::string>{"XPLMCreateFlightLoop with structSize 4"});
     XPLMFlightLoopID id = XPLMCreateFlightLoop(&params);
     runFrames(10);
     EXPECT_EQ(loop.calls, 0); // created unscheduled

@@ -1,5 +1,6 @@
 // Hot keys, menus and plug-in messages.
 #include "host/host.h"
+#include "tests/host/contract/contract_support.h"
 
 #include "XPLMDisplay.h"
 #include "XPLMMenus.h"
@@ -49,7 +50,7 @@ TEST(HotKeys, FocusedWindowTakesKeysBeforeHotKeysAndUnregisterStopsThem) {
     ASSERT_EQ(hotKeys().size(), 1u);
     EXPECT_EQ(hotKeys()[0].description, "Toggle");
 
-    XPLMWindowID w = XPLMCreateWindow(0, 100, 100, 0, 1, nullptr, nullptr, nullptr, nullptr);
+    XPLMWindowID w = contract::plainWindow(0, 100, 100, 0);
     XPLMTakeKeyboardFocus(w);
     pressKey(XPLM_KEY_TAB, XPLM_VK_TAB);
     EXPECT_EQ(hotKeyCalls, 0);
@@ -137,10 +138,17 @@ TEST(Messages, BothWaysWithSenderIds) {
     EXPECT_EQ(received, (std::vector<std::pair<XPLMPluginID, int>>{
                             {XPLM_PLUGIN_XPLANE, XPLM_MSG_PLANE_LOADED}, {other, 0x1000005}}));
 
+    XPLMPluginID disabled = addOtherPlugin("disabled.plugin", [&](XPLMPluginID from, int m, void*) {
+        heardByOther.push_back({from, -m});
+    });
+    XPLMDisablePlugin(disabled);
+    received.clear();
     XPLMSendMessageToPlugin(XPLMFindPluginBySignature("other.plugin"), 42, nullptr);
+    // A broadcast reaches every enabled plug-in, the sender too.
     XPLMSendMessageToPlugin(XPLM_NO_PLUGIN_ID, 43, nullptr);
     EXPECT_EQ(heardByOther, (std::vector<std::pair<XPLMPluginID, int>>{{XPLMGetMyID(), 42},
                                                                        {XPLMGetMyID(), 43}}));
+    EXPECT_EQ(received, (std::vector<std::pair<XPLMPluginID, int>>{{XPLMGetMyID(), 43}}));
     EXPECT_EQ(sentMessages().size(), 2u);
 
     int xp = 0, xplm = 0;

@@ -1,11 +1,13 @@
 // Window z-order, mouse routing, keyboard focus and drawing records.
 #include "host/host.h"
+#include "tests/host/contract/contract_support.h"
 
 #include "XPLMDisplay.h"
 #include "XPLMGraphics.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -32,9 +34,19 @@ void drawProbe(XPLMWindowID id, void* ref) {
                    xplmFont_Basic);
 }
 
-void keyProbe(XPLMWindowID, char key, XPLMKeyFlags flags, char, void* ref, int losing) {
-    static_cast<Probe*>(ref)->events.push_back(
-        losing ? "lose" : "key " + std::string(1, key) + " " + std::to_string(flags));
+std::vector<Probe*> allProbes;
+
+std::string probeName(XPLMWindowID id) {
+    for (Probe* p : allProbes)
+        if (p->id == id) return p->name;
+    return id ? "?" : "0";
+}
+
+// A lost focus names the window that took it (or 0 for X-Plane).
+void keyProbe(XPLMWindowID id, char key, XPLMKeyFlags flags, char, void* ref, int losing) {
+    static_cast<Probe*>(ref)->events.push_back(losing ? "lose to " + probeName(id)
+                                                      : "key " + std::string(1, key) + " " +
+                                                            std::to_string(flags));
 }
 
 int mouseProbe(XPLMWindowID id, int x, int y, XPLMMouseStatus status, void* ref) {
@@ -51,13 +63,79 @@ int mouseProbe(XPLMWindowID id, int x, int y, XPLMMouseStatus status, void* ref)
 
 XPLMWindowID open(Probe& p, int l, int t, int r, int b, int visible = 1) {
     p.id = XPLMCreateWindow(l, t, r, b, visible, drawProbe, keyProbe, mouseProbe, &p);
+    allProbes.push_back(&p);
     return p.id;
 }
 
 class Windows : public ::testing::Test {
   protected:
-    void SetUp() override { reset(); }
+    void SetUp() override {
+        reset();
+        allProbes.clear();
+    }
 };
+
+TEST_F(Windows, CreationRefusesNullCallbacksAndUnknownStructSizes) {
+    using namespace contract;
+    struct Case {
+        const char* what;
+        void (*change)(XPLMCreateWindow_t&);
+        const char* error; // null: created
+    } cases[] = {
+        {"complete", [](XPLMCreateWindow_t&) {}, nullptr},
+        {"the first version of the struct",
+         [](XPLMCreateWindow_t& p) {
+             p.structSize = static_cast<int>(offsetof(XPLMCreateWindow_t, refcon) + sizeof(void*));
+             p.handleRightClickFunc = nullptr; // not part of it
+         },
+         nullptr},
+        {"no draw", [](XPLMCreateWindow_t& p) { p.drawWindowFunc = nullptr; },
+         "XPLMCreateWindowEx with a null callback"},
+        {"no cursor", [](XPLMCreateWindow_t& p) { p.handleCursorFunc = nullptr; },
+         "XPLMCreateWindowEx with a null callback"},
+        {"no wheel", [](XPLMCreateWindow_t& p) { p.handleMouseWheelFunc = nullptr; },
+         "XPLMCreateWindowEx with a null callback"},
+        {"no right click", [](XPLMCreateWindow_t& p) { p.handleRightClickFunc = nullptr; },
+         "XPLMCreateWindowEx with a null callback"},
+        {"size zero", [](XPLMCreateWindow_t& p) { p.structSize = 0; },
+         "XPLMCreateWindowEx with structSize 0"},
+        {"size too large", [](XPLMCreateWindow_t& p) { p.structSize += 8; }, "structSize"},
+    };
+    for (const Case& c : cases) {
+        XPLMCreateWindow_t p = {};
+        p.structSize = sizeof p;
+        p.right = p.top = 50;
+        p.drawWindowFunc = noDraw;
+        p.handleMouseClickFunc = noMouse;
+        p.handleKeyFunc = noKey;
+        p.handleCursorFunc = noCursor;
+        p.handleMouseWheelFunc = noWheel;
+        p.handleRightClickFunc = noMouse;
+        c.change(p);
+        size_t before = windows().size();
+        XPLMWindowID id = XPLMCreateWindowEx(&p);
+        std::vector<std::string> errors = takeHostErrors();
+        if (!c.error) {
+            EXPECT_NE(id, nullptr) << c.what;
+            EXPECT_TRUE(errors.empty()) << c.what;
+            continue;
+        }
+        EXPECT_EQ(id, nullptr) << c.what;
+        EXPECT_EQ(windows().size(), before) << c.what;
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << c.what << ": " << errors[0];
+    }
+    EXPECT_EQ(XPLMCreateWindowEx(nullptr), nullptr);
+    EXPECT_EQ(takeHostErrors().size(), 1u);
+
+    // The old call needs its three callbacks too.
+    EXPECT_NE(XPLMCreateWindow(0, 10, 10, 0, 1, noDraw, noKey, noMouse, nullptr), nullptr);
+    EXPECT_EQ(XPLMCreateWindow(0, 10, 10, 0, 1, nullptr, noKey, noMouse, nullptr), nullptr);
+    EXPECT_EQ(XPLMCreateWindow(0, 10, 10, 0, 1, noDraw, nullptr, noMouse, nullptr), nullptr);
+    EXPECT_EQ(XPLMCreateWindow(0, 10, 10, 0, 1, noDraw, noKey, nullptr, nullptr), nullptr);
+    EXPECT_EQ(takeHostErrors(),
+              std::vector<std::string>(3, "XPLMCreateWindow with a null callback"));
+}
 
 TEST_F(Windows, ClickGoesToTopmostVisibleWindowAndPassesOnWhenRefused) {
     struct Case {
@@ -150,13 +228,13 @@ TEST_F(Windows, KeyboardFocusWithTheLosingFocusCall) {
     EXPECT_EQ(a.events, (std::vector<std::string>{"key x 8", "key x 16"}));
 
     XPLMTakeKeyboardFocus(b.id);
-    EXPECT_EQ(a.events.back(), "lose");
+    EXPECT_EQ(a.events.back(), "lose to b");
     EXPECT_TRUE(XPLMHasKeyboardFocus(b.id));
     XPLMTakeKeyboardFocus(b.id); // already has it: no call
     EXPECT_TRUE(b.events.empty());
 
     XPLMTakeKeyboardFocus(nullptr);
-    EXPECT_EQ(b.events, (std::vector<std::string>{"lose"}));
+    EXPECT_EQ(b.events, (std::vector<std::string>{"lose to 0"}));
     pressKey('y', XPLM_VK_Y);
     EXPECT_EQ(keysToSimulator().size(), 2u);
     EXPECT_EQ(a.events.size(), 3u);

@@ -170,7 +170,9 @@ TEST_F(WeatherInjectorHost, SettledWeatherWritesOnlyTheTwoAlwaysWrittenValues) {
         EXPECT_FLOAT_EQ(host::getFloat(name), expected) << name;
     }
     EXPECT_FLOAT_EQ(host::getFloat("sim/weather/runway_friction"), -7);
-    EXPECT_EQ(host::getInt("sim/weather/use_real_weather_bool"), 0);
+    // X-Plane 12 keeps real weather's switch read-only: left alone.
+    EXPECT_EQ(host::getInt("sim/weather/use_real_weather_bool"), 1);
+    EXPECT_TRUE(host::readOnlyWrites().empty());
     EXPECT_TRUE(console.empty());
 }
 

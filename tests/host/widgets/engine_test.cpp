@@ -309,8 +309,10 @@ TEST_F(WidgetEngine, KeyboardFocusAndKeyRecords) {
     EXPECT_EQ(keysToSimulator().size(), before + 2);
 
     // Another window taking the keyboard takes it from the widget.
-    XPLMWindowID other =
-        XPLMCreateWindow(500, 500, 600, 400, 1, nullptr, nullptr, nullptr, nullptr);
+    XPLMWindowID other = XPLMCreateWindow(
+        500, 500, 600, 400, 1, [](XPLMWindowID, void*) {},
+        [](XPLMWindowID, char, XPLMKeyFlags, char, void*, int) {},
+        [](XPLMWindowID, int, int, XPLMMouseStatus, void*) { return 0; }, nullptr);
     XPLMTakeKeyboardFocus(other);
     EXPECT_EQ(XPGetWidgetWithFocus(), nullptr);
 

@@ -11,6 +11,8 @@
 
 #include "tests/host/widgets/pick_recorder.h"
 
+#include "tests/host/widgets/font_cell.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -337,8 +339,8 @@ TEST_F(ListBoxTest, LongItemsAreCutToTheListWidth) {
     make("");
     XPSetWidgetDescriptor(list, std::string(40, 'x').c_str());
     set(kListBoxAdd, 1);
-    // 180 pixels of 7-pixel characters.
-    EXPECT_EQ(shownRows(), (std::vector<std::string>{std::string(25, 'x')}));
+    // 180 pixels of font cells.
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{std::string(180 / charWidth(), 'x')}));
     // The descriptor is read up to 4096 characters.
     XPSetWidgetDescriptor(list, std::string(5000, 'y').c_str());
     set(kListBoxAdd, 1);

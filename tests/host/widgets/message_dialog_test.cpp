@@ -63,7 +63,10 @@ TEST_F(MessageDialogTest, ShowsTextAndUnderstoodHidesAndReturnsTheKeyboard) {
     EXPECT_EQ(std::vector<int>({l, t, r, b}), std::vector<int>({320, 437, 560, 425}));
 
     // Another window on top first: showing brings the box forward.
-    XPLMCreateWindow(0, 800, 1280, 0, 1, nullptr, nullptr, nullptr, nullptr);
+    XPLMCreateWindow(
+        0, 800, 1280, 0, 1, [](XPLMWindowID, void*) {},
+        [](XPLMWindowID, char, XPLMKeyFlags, char, void*, int) {},
+        [](XPLMWindowID, int, int, XPLMMouseStatus, void*) { return 0; }, nullptr);
     box.showText("You are connecting without a flight plan, which is allowed but not recommended.");
     EXPECT_TRUE(host::widgetShown(window));
     EXPECT_EQ(XPIsWidgetInFront(window), 1);

@@ -8,6 +8,8 @@
 
 #include "tests/host/widgets/pick_recorder.h"
 
+#include "tests/host/widgets/font_cell.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,8 +70,9 @@ TEST_F(PopupButtonTest, LocatesAndShowsTheCurrentItem) {
         {"A;B;", 2, 4, 0, ""},
         {"-;X", 1, 2, 1, "X"},
         {"A;B", -3, 0, 1, "A"},
-        // (120 - 24) / 7 = 13 characters fit.
-        {"ABCDEFGHIJKLMNOPQRST", 0, 0, 20, "ABCDEFGHIJKLM"},
+        // (120 - 24) / cell width characters fit.
+        {"ABCDEFGHIJKLMNOPQRST", 0, 0, 20,
+         std::string("ABCDEFGHIJKLMNOPQRST").substr(0, (120 - 24) / charWidth())},
     };
     for (const Case& c : cases) {
         SetUp();
@@ -110,14 +113,16 @@ TEST_F(PopupButtonTest, MenuPutsTheCurrentItemOverTheButton) {
     // Item 3's top left corner lies on the button's.
     EXPECT_EQ(m->left + m->items[3].left, kLeft);
     EXPECT_EQ(m->top + m->items[3].top, kTop);
-    // Width: the longest text in 7-pixel characters, plus 35.
-    EXPECT_EQ(m->items[0].right - m->items[0].left, 42);
+    // Width: the longest text in font cells, plus 35.
+    const int width = 1 * charWidth() + 35;
+    EXPECT_EQ(m->items[0].right - m->items[0].left, width);
     EXPECT_EQ(m->top, kTop + 36);
     // The menu draws each item as a button with its text 18 pixels in.
     host::runFrames(1);
     int buttons = 0;
     for (const host::DrawnShape& s : host::drawnShapes())
-        if (s.kind == host::DrawnShape::Element && s.x1 == kLeft && s.x2 == kLeft + 42) ++buttons;
+        if (s.kind == host::DrawnShape::Element && s.x1 == kLeft && s.x2 == kLeft + width)
+            ++buttons;
     EXPECT_EQ(buttons, 5);
     bool textD = false;
     for (const host::DrawnString& s : host::drawnStrings())
@@ -133,7 +138,7 @@ TEST_F(PopupButtonTest, SixtyOneItemsTakeTwoColumns) {
     host::clickWidget(popup);
     const PopupMenu* m = PopupButton::openMenu();
     ASSERT_NE(m, nullptr);
-    int width = 3 * 7 + 35;
+    int width = 3 * charWidth() + 35;
     EXPECT_EQ(m->columnStarts, std::vector<int>({width}));
     EXPECT_EQ(m->items[59].left, 0);
     EXPECT_EQ(m->items[59].bottom, -720);
@@ -165,7 +170,7 @@ TEST_F(PopupButtonTest, MenuStaysOnTheRealScreen) {
         int left, top, right, bottom;
         int menuLeft, menuTop;
     } cases[] = {
-        {"right and top edges", 1550, 995, 1590, 975, 1600 - 10 - 42, 1000 - 30},
+        {"right and top edges", 1550, 995, 1590, 975, 1600 - 10 - (charWidth() + 35), 1000 - 30},
         {"left and bottom edges", 0, 15, 40, 0, 10, 10 + 60},
         {"room enough", 500, 500, 540, 480, 500, 500},
     };

@@ -69,8 +69,8 @@ TEST(WidgetScreenshot, DialogWithListBoxAndOpenPopupMenu) {
               brightness(host::readPixel(410, 520 - 70)));
 
     // The menu: plain items as buttons, the one under the mouse lit.
-    host::Pixel plainItem = host::readPixel(512, 511);
-    host::Pixel hoveredItem = host::readPixel(512, 499);
+    host::Pixel plainItem = host::readPixel(480, 511);
+    host::Pixel hoveredItem = host::readPixel(480, 499);
     EXPECT_TRUE(near(plainItem, 0.38f, 0.42f, 0.46f));
     EXPECT_GT(brightness(hoveredItem), brightness(plainItem));
     // The menu lies over the button it opened from.

@@ -7,6 +7,8 @@
 #include "XPUIGraphics.h"
 #include "XPWidgets.h"
 
+#include "tests/host/widgets/font_cell.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -89,6 +91,28 @@ TEST_F(StandardWidgets, CheckBoxAndRadioButtonTellOfClicksButNotOfCode) {
     clickWidget(radio);
     EXPECT_EQ(notices, (std::vector<std::string>{"1301 1"}));
     EXPECT_EQ(XPGetWidgetProperty(radio, xpProperty_ButtonState, nullptr), 1);
+}
+
+// A check box is drawn at the element's own size, not stretched to the
+// button: a layout that leaves it 14 pixels wide keeps its caption clear.
+TEST_F(StandardWidgets, CheckBoxIsDrawnAtItsOwnSizeCentredOnTheButton) {
+    XPWidgetID box = XPCreateWidget(71, 435, 85, 413, 1, "", 0, window, xpWidgetClass_Button);
+    XPSetWidgetProperty(box, xpProperty_ButtonType, xpRadioButton);
+    XPSetWidgetProperty(box, xpProperty_ButtonBehavior, xpButtonBehaviorCheckBox);
+    int width = 0, height = 0;
+    XPGetElementDefaultDimensions(xpElement_CheckBox, &width, &height, nullptr);
+    runFrames(1);
+    int seen = 0;
+    for (const DrawnShape& s : drawnShapes()) {
+        if (s.kind != DrawnShape::Element || s.style != xpElement_CheckBox) continue;
+        ++seen;
+        EXPECT_EQ(s.x1, 71);
+        EXPECT_EQ(s.x2 - s.x1, width);
+        EXPECT_EQ(s.y2 - s.y1, height);
+        EXPECT_EQ(s.y1, 413 + (22 - height) / 2);
+    }
+    EXPECT_EQ(seen, 1);
+    EXPECT_LE(width, 85 - 71);
 }
 
 TEST_F(StandardWidgets, CloseBoxSendsItsMessageOnlyWhenTheWindowHasOne) {
@@ -181,9 +205,10 @@ TEST_F(StandardWidgets, TextFieldEditsWithCaretSelectionAndLimit) {
 }
 
 TEST_F(StandardWidgets, TextFieldScrollsToTheCaretAndHidesPasswords) {
-    // Room for five characters: 3 pixels each side and a 7-pixel cell.
-    XPWidgetID field =
-        XPCreateWidget(150, 300, 150 + 6 + 35, 280, 1, "", 0, window, xpWidgetClass_TextField);
+    // Room for five characters: 3 pixels each side and five cells.
+    const int cell = charWidth();
+    XPWidgetID field = XPCreateWidget(150, 300, 150 + 6 + 5 * cell, 280, 1, "", 0, window,
+                                      xpWidgetClass_TextField);
     expectedSender = field;
     typeInto(field, "abcdefgh");
     EXPECT_EQ(XPGetWidgetProperty(field, xpProperty_ScrollPosition, nullptr), 3);
@@ -210,10 +235,11 @@ TEST_F(StandardWidgets, TextFieldClickPlacesTheCaretAndDragSelects) {
     XPWidgetID field =
         XPCreateWidget(150, 300, 400, 280, 1, "abcdef", 0, window, xpWidgetClass_TextField);
     expectedSender = field;
-    // Text starts at x 153, 7 pixels a character.
-    mouseDown(153 + 7 * 1, 290);
-    mouseDrag(153 + 7 * 4, 290);
-    mouseUp(153 + 7 * 4, 290);
+    // Text starts at x 153, one cell a character.
+    const int cell = charWidth();
+    mouseDown(153 + cell * 1, 290);
+    mouseDrag(153 + cell * 4, 290);
+    mouseUp(153 + cell * 4, 290);
     EXPECT_EQ(XPGetWidgetProperty(field, xpProperty_EditFieldSelStart, nullptr), 1);
     EXPECT_EQ(XPGetWidgetProperty(field, xpProperty_EditFieldSelEnd, nullptr), 4);
     typeText("Z");
