@@ -67,7 +67,7 @@ class IndexTest : public QObject {
 
     void init() {
         // The information run of an earlier test may still be fetching.
-        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), kWaitMs);
         server->clearReplies();
         server->clearRequestLines();
         setServer(kServer);
@@ -288,7 +288,7 @@ class IndexTest : public QObject {
         QSignalSpy finished(&http, &HttpClient::requestFinished);
         http.setHost(kHost.toString());
         const int id = http.get("/package/sorbe-indexes.idx", &readOnly);
-        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWaitMs);
         QCOMPARE(finished[0][0].toInt(), id);
         QCOMPARE(finished[0][1].toBool(), true);
         QVERIFY(!http.errorString().isEmpty());
@@ -316,11 +316,11 @@ class IndexTest : public QObject {
         server->holdAfter("/package/sorbe-indexes.idx", 10);
         QSignalSpy held(server, &PackageServer::transferHeld);
         ui->PrevButton->click();
-        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, kWaitMs);
         server->clearReplies();
         const int ends = indexEnds(ui);
         window->indexEngine()->start();
-        QTRY_COMPARE_WITH_TIMEOUT(indexEnds(ui), ends + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(indexEnds(ui), ends + 1, kWaitMs);
         server->releaseHeld();
         QCOMPARE(countLog(ui, kEndOfIndex) > 0, true);
         QCOMPARE(ui->tableWidget->rowCount(), 4);

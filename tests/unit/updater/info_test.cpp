@@ -58,7 +58,7 @@ class InfoTest : public QObject {
         runIndex(*window);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(ui->tableWidget->rowCount(), 5);
-        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), kWaitMs);
         QCOMPARE(window->infoWindow()->entries().size(), 5);
 
         QCOMPARE(cellText(ui, rowOf(ui, "Crlf"), 2), QStringLiteral("Лучшие модели"));
@@ -100,7 +100,7 @@ class InfoTest : public QObject {
         server->dropAfter("/package/Lf/sorbe-info.info", 6);
         runIndex(*window);
         if (QTest::currentTestFailed()) return;
-        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), kWaitMs);
         QCOMPARE(cellText(ui, rowOf(ui, "Lf"), 2), QStringLiteral("Line o"));
         // The rows after it are still fetched.
         QCOMPARE(window->infoWindow()->entries().size(), 5);
@@ -111,12 +111,12 @@ class InfoTest : public QObject {
         server->holdAfter("/package/Crlf/sorbe-info.info", 3);
         QSignalSpy held(server, &PackageServer::transferHeld);
         runIndex(*window);
-        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, kWaitMs);
         // The table is emptied under the running fetch; its reply is then dropped.
         server->setStatus("/package/sorbe-indexes.idx", 200, "OK", "0\n");
         runIndex(*window);
         server->releaseHeld();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), kWaitMs);
         QCOMPARE(ui->tableWidget->rowCount(), 0);
         QCOMPARE(window->infoWindow()->entries().size(), 0);
     }

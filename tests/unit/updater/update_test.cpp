@@ -10,6 +10,8 @@ using namespace fixture;
 
 namespace {
 const QHostAddress kHost(QStringLiteral("127.0.0.202"));
+// Longer than any run: only a stall the test makes trips the time-out.
+constexpr double kNoTimeout = 600;
 
 const QByteArray kIndex = "0\n"
                           "11%Pk1%7%x%1%a\n"
@@ -79,8 +81,8 @@ class UpdateTest : public QObject {
         const int done = countLog(ui, kUpdateDone);
         const int ends = indexEnds(ui);
         ui->NextButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(countLog(ui, kUpdateDone) > done, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(indexEnds(ui) > ends, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(countLog(ui, kUpdateDone) > done, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(indexEnds(ui) > ends, kWaitMs);
     }
 
     QStringList fileRequests() const {
@@ -114,7 +116,7 @@ class UpdateTest : public QObject {
         writeFile(www + "Names/a", "X");
         // The index names its files in UTF-8.
         QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-        openStore()->setValue("TransferTimeout", 0.3);
+        openStore()->setValue("TransferTimeout", kNoTimeout);
         serveTree(server, tmp, kHost, csl, this);
         if (QTest::currentTestFailed()) return;
         window = new MainWindow;
@@ -124,7 +126,7 @@ class UpdateTest : public QObject {
     void cleanupTestCase() { delete window; }
 
     void init() {
-        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), kWaitMs);
         server->clearReplies();
         runIndex(*window);
         server->clearRequestLines();
@@ -214,7 +216,6 @@ class UpdateTest : public QObject {
         QFile::remove(csl + "/Pk3/h1.txt");
         runIndex(*window);
         server->clearRequestLines();
-        openStore()->setValue("TransferTimeout", 600);
         server->holdAfter("/package/Pk2/g.txt", 2);
         QSignalSpy held(server, &PackageServer::transferHeld);
         const int done = countLog(ui, kUpdateDone);
@@ -222,18 +223,17 @@ class UpdateTest : public QObject {
         ui->NextButton->click();
         QVERIFY(ui->CancelButton->isEnabled());
         QVERIFY(!ui->PrevButton->isEnabled());
-        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(ui->progressBar->value(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(held.count(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(ui->progressBar->value(), 2, kWaitMs);
         QCOMPARE(ui->progressBar->maximum(), 5);
 
         ui->CancelButton->click();
-        openStore()->setValue("TransferTimeout", 0.3);
         QCOMPARE(countLog(ui, "Операция прервана пользователем! Подождите..."), 1);
         QVERIFY(!ui->CancelButton->isEnabled());
         // The stalled transfer does not hold the run.
         QCOMPARE(countLog(ui, kUpdateDone), done + 1);
         QVERIFY(!QFile::exists(csl + "/Pk2/g.txt"));
-        QTRY_VERIFY_WITH_TIMEOUT(ui->tableWidget->rowCount() == 7 && indexEnds(ui) > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ui->tableWidget->rowCount() == 7 && indexEnds(ui) > 0, kWaitMs);
         server->releaseHeld();
         QCOMPARE(fileRequests(), QStringList({"/package/Pk2/g.txt"}));
         QVERIFY(!QFile::exists(csl + "/Pk3/h1.txt"));
@@ -242,15 +242,31 @@ class UpdateTest : public QObject {
     }
 
     void stalledServerFailsThatFileAndTheRunGoesOn() {
-        QFile::remove(csl + "/Pk3/h2.txt");
-        QFile::remove(csl + "/Pk3/h3.txt");
+        for (const char* f : {"h1", "h2", "h3"})
+            QFile::remove(csl + "/Pk3/" + f + ".txt");
         runIndex(*window);
         server->clearRequestLines();
         // Headers, then nothing.
         server->holdAfter("/package/Pk3/h2.txt", 0);
+        // Each transfer reads the time-out as it starts, just before its
+        // "Обновляем" line: only h2's is short, so a slow machine cannot trip
+        // it on h1 or h3.
+        const QString h1 = "Обновляем: " + csl + "/Pk3/h1.txt...";
+        const QString h2 = "Обновляем: " + csl + "/Pk3/h2.txt...";
+        QString previous;
+        const QMetaObject::Connection hook =
+            connect(window->updateEngine(), &BaseSteps::logLine, this, [&](const QString& line) {
+                if (line == h1) openStore()->setValue("TransferTimeout", 0.3);
+                // h2's outcome, logged before h3 starts.
+                if (previous == h2) openStore()->setValue("TransferTimeout", kNoTimeout);
+                previous = line;
+            });
         selectPackages({"Pk3"});
         runUpdate();
+        disconnect(hook);
+        openStore()->setValue("TransferTimeout", kNoTimeout);
         if (QTest::currentTestFailed()) return;
+        QCOMPARE(readFile(csl + "/Pk3/h1.txt"), QByteArray("h1"));
         QCOMPARE(countLog(ui, "Ошибка: Сервер молчит дольше 0.3 с, передача прервана: " + csl +
                                   "/Pk3/h2.txt"),
                  1);

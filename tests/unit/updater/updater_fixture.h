@@ -18,6 +18,10 @@
 
 namespace fixture {
 
+// Bound of every wait for a run or a fetch to end. Only a failing test waits
+// that long, so it is far above what a loaded machine needs.
+constexpr int kWaitMs = 60000;
+
 // Points the native settings store at a folder of its own and empties it.
 inline void isolateStore(const QString& folder) {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
@@ -95,7 +99,7 @@ inline void runIndex(MainWindow& w) {
     Ui_MainWindow* ui = w.form();
     const int before = indexEnds(ui);
     ui->PrevButton->click();
-    QTRY_VERIFY_WITH_TIMEOUT(indexEnds(ui) > before, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(indexEnds(ui) > before, kWaitMs);
 }
 
 } // namespace fixture
