@@ -1,5 +1,5 @@
 // INIT: what the plug-in is.
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 #include "plugin/ui/cdu_window.h"
 
 namespace xwemp {
