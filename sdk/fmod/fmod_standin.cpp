@@ -19,6 +19,7 @@ struct FMOD_CHANNEL {
     std::chrono::steady_clock::time_point endsAt;
     std::chrono::steady_clock::time_point startedAt;
     size_t playRecord = SIZE_MAX; // index into the record, when recording
+    unsigned recordGeneration = 0;
 };
 
 struct FMOD_SYSTEM {
@@ -37,6 +38,8 @@ constexpr std::streamoff kMaxFileSize = 16 * 1024 * 1024;
 struct Control {
     bool recording = false;
     std::vector<Play> plays;
+    // Grows whenever the record is emptied, so no channel points into a new one.
+    unsigned generation = 1;
     unsigned version = kDefaultVersion;
     FMOD_RESULT createResult = FMOD_OK;
     FMOD_RESULT initResult = FMOD_OK;
@@ -121,7 +124,10 @@ bool decodeWav(const std::string& b, WavInfo& info, std::string& error) {
 
 void setRecording(bool on) {
     control().recording = on;
-    if (!on) control().plays.clear();
+    if (!on) {
+        control().plays.clear();
+        ++control().generation;
+    }
 }
 
 const std::vector<Play>& plays() {
@@ -150,8 +156,10 @@ int liveSystems() {
 
 void reset() {
     const int live = control().liveSystems;
+    const unsigned generation = control().generation;
     control() = Control{};
     control().liveSystems = live;
+    control().generation = generation + 1;
 }
 
 } // namespace xwemp::fmod_standin
@@ -242,6 +250,7 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANNELINDEX channel
         p.wav = sound->wav;
         control().plays.push_back(std::move(p));
         chosen->playRecord = control().plays.size() - 1;
+        chosen->recordGeneration = control().generation;
     }
     if (channel) *channel = chosen;
     return FMOD_OK;
@@ -250,7 +259,8 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANNELINDEX channel
 FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL* channel, float volume) {
     if (!channel) return FMOD_ERR_INVALID_HANDLE;
     if (!(volume >= 0.0f && volume <= 1.0f)) return FMOD_ERR_INVALID_PARAM;
-    if (channel->playRecord < control().plays.size())
+    if (channel->recordGeneration == control().generation &&
+        channel->playRecord < control().plays.size())
         control().plays[channel->playRecord].volume = volume;
     return FMOD_OK;
 }
