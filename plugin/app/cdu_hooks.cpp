@@ -32,17 +32,17 @@ CduHooks PilotClient::makeCduHooks() {
     h.isOn = [this](CduSwitch s) {
         switch (s) {
         case CduSwitch::RadioCoupling:
-            return coupling_;
+            return isRadioCoupling();
         case CduSwitch::Weather:
-            return weather_;
+            return isWeatherEnabled();
         case CduSwitch::Multiplayer:
-            return multiplayer_on_;
+            return isMultiplayerEnabled();
         case CduSwitch::Tagging:
-            return tagging_;
+            return isTagging();
         case CduSwitch::PrivateMessageSound:
-            return privateMessageSound_;
+            return isPrivateMessageSound();
         case CduSwitch::Voice:
-            return voice_;
+            return isVoiceEnabled();
         case CduSwitch::DebugConsole:
             return isDebugConsoleVisible();
         }
