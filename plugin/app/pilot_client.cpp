@@ -1,6 +1,7 @@
 #include "plugin/app/pilot_client.h"
 #include "plugin/core/folders.h"
 #include "plugin/network/handshake.h"
+#include "plugin/network/radio_text.h"
 #include "plugin/core/ini_file.h"
 #include "plugin/core/log.h"
 #include "plugin/core/texts.h"
@@ -24,8 +25,8 @@ namespace xwemp {
 
 PilotClient::PilotClient()
     : session_(resourceDirectory() + kAliasFile), secretStore_(makeSystemSecretStore()) {
-    voiceControl_.loadSdk(voiceLibraryLoaded_);
     connectHooks();
+    voiceControl_.loadSdk(voiceLibraryLoaded_);
     flightPlan_.normalize();
     session_.setRevisionText(revision_);
     setPlaneInfo("C172", "", "");
@@ -49,6 +50,7 @@ void PilotClient::connectHooks() {
         printDebug(color, text, enabled);
     });
     cduWindow_.setComTextSink([this](const std::string& text) { sendComText(text); });
+    cduWindow_.setHooks(makeCduHooks());
     debugConsole_.setReleaseFocus([this] { cduWindow_.releaseKeyboardFocus(); });
 
     NetSessionHooks net;
@@ -98,6 +100,13 @@ void PilotClient::connectHooks() {
     };
     mp.requestSurfaceFlags = [this](const std::string& callsign) {
         session_.requestSurfaceFlags(callsign);
+    };
+
+    voiceControl_.hooks.printDebug = [this](TextColor color, const std::string& text) {
+        printDebug(color, text);
+    };
+    voiceControl_.hooks.acceptRoom = [](const std::string& server, const std::string& channel) {
+        return isAcceptableVoiceServer(server) && isAcceptableVoiceChannel(channel);
     };
 
     weatherInjector_.hooks.printDebug = [this](int color, const std::string& text) {
@@ -172,7 +181,7 @@ void PilotClient::start() {
                          " (Rev. " + revision_ + ")" + " ready",
                      true);
     cduWindow_.create();
-    messageOverlay_.create();
+    messageOverlay_.create(screenWidth_, screenHeight_);
     tcas_.create();
 
     identifyOwnAircraft();
@@ -217,8 +226,7 @@ void PilotClient::stop() {
     ini.read(configPath());
     if (ini.get("SOUND", "QUITVOICE") == "1") {
         logText("X-Wemp: Stopping Teamspeak\n");
-        voiceControl_.quit(voiceLibraryLoaded_);
-        voiceClientQuit_ = true;
+        voiceControl_.quit(voiceLibraryLoaded_, &voiceClientQuit_);
     }
     disconnect();
     debugConsole_.destroyWindows();

@@ -243,6 +243,7 @@ class PilotClient {
 
     void connectHooks();
     ConnectDialogHooks connectDialogHooks();
+    CduHooks makeCduHooks();
     void findDataRefs();
     void readStartConfig();
     bool writeFlag(const char* section, const char* key, bool on);

@@ -1,25 +1,33 @@
 #pragma once
-// Sounds from the resource folder's "sound" folder. Not built yet: init
-// reports failure, so the plug-in says it plays no sounds, and play only
-// remembers what was asked for.
+// The plug-in's sounds: ".wav" files of the resource folder's "sound" folder,
+// played through FMOD without waiting for them to end. Process-wide, started
+// and released by the plug-in's start and stop.
 #include <string>
-#include <vector>
 
 namespace xwemp {
 
 class SoundPlayer {
   public:
-    static bool init() { return false; }
-    static void release() {}
-    static bool play(const std::string& fileName) {
-        requested().push_back(fileName);
-        return false;
-    }
-    // Every file name play was given, oldest first.
-    static std::vector<std::string>& requested() {
-        static std::vector<std::string> names;
-        return names;
-    }
+    // Older FMOD versions lack what the plug-in relies on.
+    static constexpr unsigned kMinimumVersion = 0x44426;
+    static constexpr int kChannels = 32;
+    static constexpr float kVolume = 0.6f;
+
+    // Builds the base folder and starts FMOD; false (and every later play
+    // does nothing) when FMOD cannot be created, initialised or is too old.
+    static bool init();
+    // Plays "<base folder>sound/<fileName>" once on a free channel. Each file
+    // is loaded the first time it is played and reused after.
+    static bool play(const std::string& fileName);
+    // Frees FMOD and every sound.
+    static void release();
+    // True for FMOD_OK; otherwise logs FMOD's text for the result.
+    static bool checkResult(int result);
+
+    // "<X-Plane>/Resources/plugins/X-Wemp Resources/", built by init.
+    static const std::string& baseFolder();
+    static bool isStarted();
+    static unsigned version();
 };
 
 } // namespace xwemp

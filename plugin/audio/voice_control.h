@@ -1,41 +1,68 @@
 #pragma once
-// The voice client's rooms. Not built yet: no library is loaded and nothing
-// is joined; the rooms asked for and the disconnects are only counted.
+// Puts the pilot into the voice room of the controller on the primary COM and
+// out again, through the voice client's remote-control library when it loads,
+// else by opening "teamspeak://" addresses with the system's URL handler.
+#include "plugin/core/text_colors.h"
+#include "sdk/tsremote/tsremote.h"
+
+#include <functional>
 #include <string>
-#include <vector>
 
 namespace xwemp {
 
-struct VoiceRoomRequest {
-    std::string loginName;
-    std::string password;
-    std::string server;
-    std::string nickname;
-    std::string channel;
+struct VoiceControlHooks {
+    // Lines for the debug console (always cyan).
+    std::function<void(TextColor, const std::string&)> printDebug;
+    // Whether a room's server and channel may be put into an address.
+    std::function<bool(const std::string& server, const std::string& channel)> acceptRoom;
 };
 
 class VoiceControl {
   public:
-    void loadSdk(bool& loaded) { loaded = false; }
-    void unloadSdk(bool) {}
-    void startClient(bool) {}
-    void joinRoom(bool, const std::string& loginName, const std::string& password,
-                  const std::string& server, const std::string& nickname,
-                  const std::string& channel) {
-        joins_.push_back({loginName, password, server, nickname, channel});
-    }
-    bool disconnect(bool) {
-        ++disconnects_;
-        return false;
-    }
-    bool quit(bool) { return false; }
+    VoiceControl() = default;
+    ~VoiceControl();
+    VoiceControl(const VoiceControl&) = delete;
+    VoiceControl& operator=(const VoiceControl&) = delete;
 
-    const std::vector<VoiceRoomRequest>& joins() const { return joins_; }
-    int disconnects() const { return disconnects_; }
+    VoiceControlHooks hooks;
+
+    // Loads "TSRemote.dll" from the resource folder; loaded tells whether all
+    // its entry points were found.
+    void loadSdk(bool& loaded);
+    // 0 when the library at path is loaded with every entry point, -2 when it
+    // cannot be loaded, -3 when an entry point is missing (it is then freed).
+    int bindSdk(const std::string& path);
+    void unloadSdk(bool loaded);
+
+    void joinRoom(bool loaded, const std::string& loginName, const std::string& password,
+                  const std::string& server, const std::string& nickname,
+                  const std::string& channel);
+    bool switchViaSdk(bool loaded, const std::string& loginName, const std::string& password,
+                      const std::string& server, const std::string& nickname,
+                      const std::string& channel);
+    bool connectViaSdk(const std::string& loginName, const std::string& password,
+                       const std::string& server, const std::string& nickname,
+                       const std::string& channel);
+    static std::string buildUrl(const std::string& loginName, const std::string& password,
+                                const std::string& server, const std::string& nickname,
+                                const std::string& channel);
+    bool openUrl(const std::string& loginName, const std::string& password,
+                 const std::string& server, const std::string& nickname,
+                 const std::string& channel);
+    bool disconnect(bool loaded);
+    // quitFlag is set when the library was asked to quit the client.
+    bool quit(bool loaded, bool* quitFlag = nullptr);
+    // Starting the client is the 32-bit build's; here it does nothing.
+    void startClient(bool) {}
+
+    bool isLibraryLoaded() const { return library_ != nullptr; }
 
   private:
-    std::vector<VoiceRoomRequest> joins_;
-    int disconnects_ = 0;
+    void log(const std::string& text);
+    std::string lastError();
+
+    void* library_ = nullptr;
+    void* entry_[tsremote::kEntryPointCount] = {};
 };
 
 } // namespace xwemp

@@ -190,40 +190,85 @@ void CduWindow::buildPage() {
     lines_.clear();
     switch (page_) {
     case kPageMain:
+        buildMainPage();
+        break;
     case kPageAcars:
+        buildAcarsPage();
+        break;
     case kPageSystem:
+        buildSystemPage();
+        break;
     case kPageCom1:
     case kPageCom2:
+        buildComPage();
+        break;
     case kPagePreferences:
+        buildPreferencesPage();
         break;
     default:
         page_ = kPageInit;
+        buildInitPage();
         break;
     }
-    if (page_ == kPageMain) addConsoleView();
     if (isMainOrAcars()) addScratchpad();
 }
 
 void CduWindow::setPage(int page) {
     if (page < 1 || page > 9) return;
     page_ = page;
+    if (page_ == kPageCom1 || page_ == kPageCom2) loadStations();
     buildPage();
 }
 
 void CduWindow::pressLineSelectKey(int key) {
+    pressPanelKey(key);
     switch (page_) {
     case kPageInit:
-        if (key == 11) page_ = kPageMain;
+        pressInitKey(key);
         break;
     case kPageMain:
-        if (key == 3 || key == 9) scrollConsoleOlder();
-        if (key == 5 || key == 11) scrollConsoleNewer();
+        pressMainKey(key);
+        break;
+    case kPageAcars:
+        pressAcarsKey(key);
+        break;
+    case kPageSystem:
+        pressSystemKey(key);
+        break;
+    case kPageCom1:
+    case kPageCom2:
+        pressComKey(key);
+        break;
+    case kPagePreferences:
+        pressPreferencesKey(key);
         break;
     default:
         break;
     }
     buildPage();
     if (!isMainOrAcars()) releaseKeyboardFocus();
+}
+
+void CduWindow::pressPanelKey(int key) {
+    switch (key) {
+    case 20:
+        if (call(hooks_.isConnected))
+            call(hooks_.showDisconnectDialog);
+        else
+            call(hooks_.showConnectDialog);
+        break;
+    case 21:
+        call(hooks_.toggleTransponderStandby);
+        break;
+    case 22:
+        call(hooks_.identSquawk);
+        break;
+    case 23:
+        call(hooks_.toggleTcas);
+        break;
+    default:
+        break;
+    }
 }
 
 int CduWindow::hitTest(int x, int y) const {

@@ -3,8 +3,11 @@
 // columns between two columns of line-select keys, a scratchpad for typing and
 // a console with the last lines the plug-in told the pilot.
 #include "plugin/core/text_colors.h"
+#include "plugin/network/station_list.h"
+#include "plugin/ui/cdu_hooks.h"
 #include "plugin/xplane/window.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <string>
@@ -54,6 +57,7 @@ class CduWindow : public WindowHandler {
 
     void setDebugSink(DebugSink sink) { debugSink_ = std::move(sink); }
     void setComTextSink(ComTextSink sink) { comTextSink_ = std::move(sink); }
+    void setHooks(CduHooks hooks) { hooks_ = std::move(hooks); }
 
     // X-Plane window.
     void create();
@@ -77,6 +81,16 @@ class CduWindow : public WindowHandler {
     void pressLineSelectKey(int key);
     // The key under a screen point: 1-12 line-select keys, 20-23 panel keys, 0 none.
     int hitTest(int x, int y) const;
+
+    // COM station pages: a snapshot of the stations, six to a page.
+    void loadStations();
+    // Tunes the station beside right key k + 6 (k from 1 to 6).
+    bool selectStation(int k);
+    unsigned stationPageFirst() const { return stationPageFirst_; }
+    const std::vector<Station>& stations() const { return stations_; }
+    int sortOrder() const { return sortOrder_; }
+    const std::string& lskFrequency(int i) const { return lskFrequency_[size_t(i)]; }
+    const std::string& lskCallsign(int i) const { return lskCallsign_[size_t(i)]; }
 
     // Callback bodies.
     void draw() override;
@@ -115,8 +129,34 @@ class CduWindow : public WindowHandler {
     void addConsoleView();
     void addScratchpad();
 
+    // One builder and one key table per page, each in its own file.
+    void buildInitPage();
+    void buildMainPage();
+    void buildAcarsPage();
+    void buildSystemPage();
+    void buildComPage();
+    void buildPreferencesPage();
+    void pressInitKey(int key);
+    void pressMainKey(int key);
+    void pressAcarsKey(int key);
+    void pressSystemKey(int key);
+    void pressComKey(int key);
+    void pressPreferencesKey(int key);
+    void pressPanelKey(int key);
+
+    // Asks a hook, which may be empty: 0, false or "" then.
+    template <class R, class... P, class... A>
+    static R call(const std::function<R(P...)>& f, A&&... args) {
+        if (f) return f(std::forward<A>(args)...);
+        return R();
+    }
+    bool isOn(CduSwitch s) const { return call(hooks_.isOn, s); }
+    void flip(CduSwitch s) { call(hooks_.set, s, !isOn(s)); }
+    std::string onOff(CduSwitch s) const { return isOn(s) ? "ON" : "OFF"; }
+
     DebugSink debugSink_;
     ComTextSink comTextSink_;
+    CduHooks hooks_;
 
     int dragX_ = 0;
     int dragY_ = 0;
@@ -137,6 +177,11 @@ class CduWindow : public WindowHandler {
     std::string scratchpad_;
     bool cursorVisible_ = false;
     float lastBlinkTime_ = 0;
+    unsigned stationPageFirst_ = 0;
+    std::vector<Station> stations_;
+    std::array<std::string, 6> lskFrequency_;
+    std::array<std::string, 6> lskCallsign_;
+    int sortOrder_ = 0;
     bool dark_ = true;
 };
 

@@ -2,6 +2,8 @@
 // The few operating-system services the plug-in needs, behind one header so a
 // Windows build only adds its own implementation file.
 #include <cstdint>
+#include <functional>
+#include <string>
 
 namespace xwemp::platform {
 
@@ -31,5 +33,20 @@ uint32_t tickCount();
 void beep(unsigned frequencyHz, unsigned durationMs);
 // How many tones beep has sounded in this process.
 int beepCount();
+
+// Opens a URL with the system's handler for its scheme (the shell's "open" on
+// Windows, xdg-open here), started directly, never through a command shell.
+// Returns without waiting for the handler; false when it could not be started.
+bool shellOpen(const std::string& url);
+// Tests catch what would be opened: a non-empty function gets every URL in
+// place of the system, and its answer is shellOpen's.
+void overrideShellOpen(std::function<bool(const std::string& url)> opener);
+
+// A shared library loaded at run time (LoadLibrary / dlopen). Null when it
+// cannot be loaded; libraryError then says why.
+void* loadLibrary(const std::string& path);
+void* librarySymbol(void* library, const char* name);
+void freeLibrary(void* library);
+std::string libraryError();
 
 } // namespace xwemp::platform

@@ -126,18 +126,19 @@ TEST_P(PluginE2e, MessagesBySender) {
     EXPECT_EQ(count(console, "Your ICAO: "), icaoLines + 1);
     EXPECT_EQ(count(console, "Your Airport: "), airportLines + 1);
 
-    // The disconnect runs for any sender, connected or not.
+    // The disconnect runs for any sender, connected or not; the debug console
+    // and the message overlay both show it.
     host::sendMessageToPlugin(other, 0x1000005);
     console = debugConsoleAfterFrame();
-    EXPECT_EQ(count(console, "Disconnected"), 1);
+    EXPECT_EQ(count(console, "Disconnected"), 2);
     EXPECT_FALSE(host::menuItems(kMenu)[2].enabled);
     EXPECT_TRUE(host::menuItems(kMenu)[1].enabled);
 
     host::sendMessageToPlugin(XPLM_PLUGIN_XPLANE, 0x1000005);
-    EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 2);
+    EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 4);
 
     host::sendMessageToPlugin(other, 0x1000099); // unknown: ignored
-    EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 2);
+    EXPECT_EQ(count(debugConsoleAfterFrame(), "Disconnected"), 4);
 }
 
 TEST_P(PluginE2e, StopsCleanly) {

@@ -4,6 +4,7 @@
 #include "host/host.h"
 #include "plugin/app/pilot_client.h"
 #include "plugin/audio/sound_player.h"
+#include "sdk/fmod/fmod_standin.h"
 #include "sdk/win/platform.h"
 #include "tests/unit/network/poll.h"
 #include "tools/koru-server/src/koru_server.h"
@@ -21,13 +22,43 @@ class DispatchTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::reset();
-        SoundPlayer::requested().clear();
+        // The plug-in's own sounds, played into the FMOD stand-in's record.
+        std::filesystem::copy(XWEMP_RESOURCES_DIR "/sound", host::resourceDir() + "sound");
+        fmod_standin::reset();
+        fmod_standin::setRecording(true);
+        ASSERT_TRUE(SoundPlayer::init());
+        // The voice client's addresses, caught before they reach the system.
+        platform::overrideShellOpen([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
     }
 
     void TearDown() override {
         if (client) client->stop();
         client.reset();
         server.reset();
+        SoundPlayer::release();
+        fmod_standin::reset();
+        platform::overrideShellOpen(nullptr);
+    }
+
+    // How many times the bare address (leave the voice server) was opened.
+    int voiceDisconnects() const {
+        int n = 0;
+        for (const std::string& url : opened)
+            n += url == "teamspeak://";
+        return n;
+    }
+
+    // The file names played since the last call.
+    std::vector<std::string> soundsPlayed() {
+        std::vector<std::string> names;
+        const auto& plays = fmod_standin::plays();
+        for (size_t i = soundsSeen; i < plays.size(); ++i)
+            names.push_back(std::filesystem::path(plays[i].path).filename().string());
+        soundsSeen = plays.size();
+        return names;
     }
 
     void writeConf(const std::string& text) {
@@ -79,7 +110,7 @@ class DispatchTest : public ::testing::Test {
     // Sends the lines from the server, then a marker, and polls until the
     // marker has come through: everything sent before it has been handled.
     Output deliver(const std::vector<std::string>& lines) {
-        SoundPlayer::requested().clear();
+        soundsPlayed();
         const std::string marker = "marker " + std::to_string(++markers);
         const std::string previous = "marker " + std::to_string(markers - 1);
         for (const std::string& line : lines)
@@ -93,7 +124,7 @@ class DispatchTest : public ::testing::Test {
         Output out;
         out.printed = newerThan(client->debugLines(), marker, previous);
         out.overlay = newerThan(client->messageOverlay().messages(), marker, previous);
-        out.sounds = SoundPlayer::requested();
+        out.sounds = soundsPlayed();
         return out;
     }
 
@@ -112,6 +143,8 @@ class DispatchTest : public ::testing::Test {
 
     std::unique_ptr<koru::KoruServer> server;
     std::unique_ptr<PilotClient> client;
+    // Every address given to the system's URL handler, oldest first.
+    std::vector<std::string> opened;
 
   private:
     // The lines between the newest marker and the one before it, oldest first.
@@ -119,15 +152,16 @@ class DispatchTest : public ::testing::Test {
     static std::vector<TextLine> newerThan(const Lines& lines, const std::string& marker,
                                            const std::string& previous) {
         std::vector<TextLine> out;
-        for (const TextLine& line : lines) {
+        for (const auto& line : lines) {
             if (line.text == marker) continue;
             if (line.text == previous) break;
-            out.insert(out.begin(), line);
+            out.insert(out.begin(), TextLine{line.color, line.text});
         }
         return out;
     }
 
     int markers = 0;
+    size_t soundsSeen = 0;
     int flushes = 0;
     size_t seenLines = 0;
 };

@@ -127,21 +127,28 @@ TEST_F(DispatchTest, VoiceRoomLinesFromTunedStations) {
     tune(*client, 2, 12080);
     ASSERT_EQ(client->comStationName(1), "EDDF_TWR");
     ASSERT_EQ(client->comStationName(2), "EDDF_APP");
-    auto& voice = client->voiceControl();
+    const auto joins = [&] {
+        std::vector<std::string> rooms;
+        for (const std::string& url : opened)
+            if (url != "teamspeak://") rooms.push_back(url);
+        return rooms;
+    };
 
     // The active COM's station: noted, joined, neither printed nor shown.
     auto out = deliver({"#ATEDDF_TWR:ABC123:voice.example.test/eddf_twr"});
     EXPECT_TRUE(out.overlay.empty());
-    ASSERT_EQ(out.printed.size(), 1u);
+    ASSERT_EQ(out.printed.size(), 3u);
     EXPECT_EQ(out.printed[0].text,
               "Com 1 (primary)  should be tuned to voice.example.test/eddf_twr now");
     EXPECT_EQ(out.printed[0].color, kYellow);
-    ASSERT_EQ(voice.joins().size(), 1u);
-    EXPECT_EQ(voice.joins()[0].loginName, "1234567");
-    EXPECT_EQ(voice.joins()[0].password, "secret");
-    EXPECT_EQ(voice.joins()[0].server, "voice.example.test");
-    EXPECT_EQ(voice.joins()[0].nickname, "ABC123");
-    EXPECT_EQ(voice.joins()[0].channel, "eddf_twr");
+    // No voice library here: the address goes to the system's handler, and
+    // the debug console says so without naming it.
+    EXPECT_EQ(out.printed[1].text, "Teamspeak: switch to channel eddf_twr on voice.example.test");
+    EXPECT_EQ(out.printed[1].color, kCyan);
+    EXPECT_EQ(out.printed[2].text, "Teamspeak: sdk switch failed, trying with url");
+    ASSERT_EQ(joins().size(), 1u);
+    EXPECT_EQ(joins()[0], "teamspeak://voice.example.test?nickname=ABC123?loginname=1234567"
+                          "?password=secret?channel=eddf_twr");
     EXPECT_TRUE(client->isInVoiceRoom());
 
     // COM2 with coupling: noted without "(primary)", nothing joined.
@@ -149,7 +156,7 @@ TEST_F(DispatchTest, VoiceRoomLinesFromTunedStations) {
     out = deliver({"#ATEDDF_APP:ABC123:voice.example.test/eddf_app"});
     ASSERT_EQ(out.printed.size(), 1u);
     EXPECT_EQ(out.printed[0].text, "Com 2 should be tuned to voice.example.test/eddf_app now");
-    EXPECT_EQ(voice.joins().size(), 1u);
+    EXPECT_EQ(joins().size(), 1u);
 
     // Without coupling COM2 does not listen: the line is an ordinary ATIS line.
     client->setRadioCoupling(false);
@@ -169,14 +176,14 @@ TEST_F(DispatchTest, VoiceRoomLinesFromTunedStations) {
         EXPECT_EQ(out.printed[1].text,
                   "Voice room of EDDF_TWR refused: not a plain server and channel");
     }
-    EXPECT_EQ(voice.joins().size(), 1u);
+    EXPECT_EQ(joins().size(), 1u);
 
     // VOICE off: even the active COM's room line is just shown.
     client->setVoiceEnabled(false);
     out = deliver({"#ATEDDF_TWR:ABC123:voice.example.test/eddf_twr"});
     ASSERT_EQ(out.printed.size(), 1u);
     EXPECT_EQ(out.printed[0].text, "voice.example.test/eddf_twr");
-    EXPECT_EQ(voice.joins().size(), 1u);
+    EXPECT_EQ(joins().size(), 1u);
 
     // Every line marks its station as asked for its ATIS.
     EXPECT_TRUE(client->stationList().peek("EDDF_TWR")->atisRequested);

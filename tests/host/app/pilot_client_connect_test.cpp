@@ -7,6 +7,7 @@
 #include "plugin/app/pilot_client.h"
 #include "plugin/ui/panel_graphics.h"
 #include "plugin/audio/sound_player.h"
+#include "sdk/fmod/fmod_standin.h"
 #include "sdk/win/platform.h"
 #include "tools/koru-server/src/koru_server.h"
 
@@ -134,11 +135,17 @@ TEST_F(ConnectTest, DisconnectWhileOfflineStillTidiesUp) {
     const int disconnectItem = XPLMAppendMenuItem(menu, "Disconnect", nullptr, 1);
     client_->setMenu(menu, connectItem, disconnectItem, -1);
     client_->enableConnectMenu(false);
-    SoundPlayer::requested().clear();
+    std::filesystem::copy(XWEMP_RESOURCES_DIR "/sound", host::resourceDir() + "sound");
+    fmod_standin::reset();
+    fmod_standin::setRecording(true);
+    ASSERT_TRUE(SoundPlayer::init());
 
     frame(); // the second tick takes the simulator's frequencies
     client_->disconnect();
-    EXPECT_EQ(SoundPlayer::requested(), std::vector<std::string>{"disconnect.wav"});
+    ASSERT_EQ(fmod_standin::plays().size(), 1u);
+    EXPECT_EQ(fmod_standin::plays()[0].path, host::resourceDir() + "sound/disconnect.wav");
+    SoundPlayer::release();
+    fmod_standin::reset();
     EXPECT_TRUE(debugHas("Disconnected"));
     ASSERT_FALSE(client_->messageOverlay().messages().empty());
     EXPECT_EQ(client_->messageOverlay().messages().back().text, "Disconnected");

@@ -85,22 +85,21 @@ TEST_F(DispatchTest, ActiveComLeavesTheVoiceRoomOnUnicomOrNoStation) {
     startClient();
     connect();
     deliver({"%EDDF_TWR:19900:4:50:5:50:8"});
-    auto& voice = client->voiceControl();
-    const int before = voice.disconnects();
+    const int before = voiceDisconnects();
     tune(*client, 2, 12280);
     tune(*client, 2, 13000);
-    EXPECT_EQ(voice.disconnects(), before);
+    EXPECT_EQ(voiceDisconnects(), before);
     tune(*client, 1, 11990);
-    EXPECT_EQ(voice.disconnects(), before);
+    EXPECT_EQ(voiceDisconnects(), before);
     tune(*client, 1, 12280);
     EXPECT_EQ(client->comStationName(1), "UNICOM");
-    EXPECT_EQ(voice.disconnects(), before + 1);
+    EXPECT_EQ(voiceDisconnects(), before + 1);
     tune(*client, 1, 13000);
     EXPECT_EQ(client->comStationName(1), "130.000");
-    EXPECT_EQ(voice.disconnects(), before + 2);
+    EXPECT_EQ(voiceDisconnects(), before + 2);
     client->setVoiceEnabled(false);
     tune(*client, 1, 12280);
-    EXPECT_EQ(voice.disconnects(), before + 2);
+    EXPECT_EQ(voiceDisconnects(), before + 2);
 }
 
 TEST_F(DispatchTest, AtisAskedOncePerTunedStation) {
