@@ -141,7 +141,7 @@ void PilotClient::onSecondTick() {
     if (nextSecondTick_ < now) nextSecondTick_ = now + 1;
 }
 
-bool PilotClient::sampleOwnPosition() {
+bool PilotClient::sampleOwnPosition(PositionSample* sample) {
     own_.latitude = XPLMGetDatad(refs_.latitude);
     own_.longitude = XPLMGetDatad(refs_.longitude);
     own_.elevation = XPLMGetDatad(refs_.elevation);
@@ -150,6 +150,16 @@ bool PilotClient::sampleOwnPosition() {
     own_.heading = XPLMGetDataf(refs_.heading);
     own_.heightAgl = XPLMGetDataf(refs_.heightAgl);
     own_.groundSpeed = XPLMGetDataf(refs_.groundSpeed) * kMetresPerSecondToKnots;
+    if (sample) {
+        sample->localTime = sample->senderStamp = uint32_t(clock_.getElapsedMicroseconds());
+        sample->latency = 0;
+        sample->latitude = own_.latitude;
+        sample->longitude = own_.longitude;
+        sample->elevation = own_.elevation;
+        sample->pitch = own_.pitch;
+        sample->roll = own_.bank;
+        sample->heading = own_.heading;
+    }
     own_.onGround = own_.heightAgl < 1.5f;
     own_.groundElevation = own_.elevation - double(own_.heightAgl);
     return own_.onGround;
