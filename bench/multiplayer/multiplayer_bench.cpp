@@ -56,23 +56,30 @@ void BM_PilotsFrame(benchmark::State& state) {
     PlanePosition position;
     PlaneSurfaces surfaces;
     PlaneRadar radar;
+    int64_t fresh = 0, frames = 0;
     for (auto _ : state) {
         // A new frame a 60th of a second on; XPLMGetCycleNumber follows the host.
         host::runFrames(1, 1.0 / 60);
+        // The simulator's seconds stand still so that the 30-s silence never
+        // removes the pilots; the microsecond clock runs on.
         traffic.clock += 16667;
-        traffic.elapsed += 1.0f / 60;
         ++traffic.frame;
         traffic.mp.update();
         for (int n = 0; n < kPilots; ++n) {
             CslPlane* plane = cslGetNthPlane(n);
-            cslGetPlaneData(plane, kPlaneDataPosition, &position);
+            if (cslGetPlaneData(plane, kPlaneDataPosition, &position) == host::cycleNumber())
+                ++fresh;
             cslGetPlaneData(plane, kPlaneDataSurfaces, &surfaces);
             cslGetPlaneData(plane, kPlaneDataRadar, &radar);
         }
         benchmark::DoNotOptimize(position);
         benchmark::DoNotOptimize(surfaces);
         benchmark::DoNotOptimize(radar);
+        ++frames;
     }
+    // Positions newly extrapolated per frame: every pilot's, or the figure
+    // measures nothing.
+    state.counters["new_positions"] = frames ? double(fresh) / double(frames) : 0;
 }
 
 // The stand-in simulator's own frame (the frame counter moves with it), to

@@ -1,7 +1,7 @@
 #include "plugin/app/callbacks.h"
 #include "plugin/app/pilot_client.h"
 #include "plugin/core/guard.h"
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 
 #include "XPLMMenus.h"
 

@@ -3,7 +3,7 @@
 #include "plugin/network/handshake.h"
 #include "plugin/core/ini_file.h"
 #include "plugin/core/log.h"
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 #include "plugin/app/callbacks.h"
 #include "plugin/ui/panel_graphics.h"
 #include "plugin/audio/sound_player.h"
@@ -22,15 +22,8 @@
 
 namespace xwemp {
 
-namespace {
-
-constexpr const char* kStatusPagePath = "/network/status.asp";
-constexpr const char* kServerListFile = "serverlist.txt";
-constexpr const char* kIcaoTableFile = "icao.dat";
-} // namespace
-
 PilotClient::PilotClient()
-    : session_(resourceDirectory() + "drbalias.txt"), secretStore_(makeSystemSecretStore()) {
+    : session_(resourceDirectory() + kAliasFile), secretStore_(makeSystemSecretStore()) {
     voiceControl_.loadSdk(voiceLibraryLoaded_);
     connectHooks();
     flightPlan_.normalize();
@@ -119,7 +112,6 @@ void PilotClient::connectHooks() {
     weatherInjector_.hooks.printDebug = [this](int color, const std::string& text) {
         printDebug(toTextColor(color), text);
     };
-    weatherInjector_.hooks.log = [](const std::string& text) { logText(text); };
     weatherInjector_.hooks.settings = [this] {
         WeatherSettings s;
         s.fixedWindLayer = fixedWindLayer_;
@@ -134,47 +126,38 @@ std::string PilotClient::configPath() const {
 }
 
 void PilotClient::findDataRefs() {
-    struct DataRefName {
-        void* DataRefs::*member;
-        const char* name;
-    };
-    static const DataRefName names[] = {
-        {&DataRefs::latitude, "sim/flightmodel/position/latitude"},
-        {&DataRefs::longitude, "sim/flightmodel/position/longitude"},
-        {&DataRefs::elevation, "sim/flightmodel/position/elevation"},
-        {&DataRefs::pitch, "sim/flightmodel/position/theta"},
-        {&DataRefs::bank, "sim/flightmodel/position/phi"},
-        {&DataRefs::heading, "sim/flightmodel/position/psi"},
-        {&DataRefs::groundSpeed, "sim/flightmodel/position/groundspeed"},
-        {&DataRefs::heightAgl, "sim/flightmodel/position/y_agl"},
-        {&DataRefs::transponderCode, "sim/cockpit/radios/transponder_code"},
-        {&DataRefs::transponderMode, "sim/cockpit/radios/transponder_mode"},
-        {&DataRefs::transponderIdent, "sim/cockpit/radios/transponder_id"},
-        {&DataRefs::com1Frequency, "sim/cockpit/radios/com1_freq_hz"},
-        {&DataRefs::com2Frequency, "sim/cockpit/radios/com2_freq_hz"},
-        {&DataRefs::audioPanelOut, "sim/cockpit/switches/audio_panel_out"},
-        {&DataRefs::barometer, "sim/cockpit/misc/barometer_setting"},
-        {&DataRefs::indicatedAltitude, "sim/flightmodel/misc/h_ind"},
-        {&DataRefs::autopilotMode, "sim/cockpit/autopilot/autopilot_mode"},
-        {&DataRefs::autopilotState, "sim/cockpit/autopilot/autopilot_state"},
-        {&DataRefs::gearHandle, "sim/cockpit/switches/gear_handle_status"},
-        {&DataRefs::beaconLights, "sim/cockpit/electrical/beacon_lights_on"},
-        {&DataRefs::landingLights, "sim/cockpit/electrical/landing_lights_on"},
-        {&DataRefs::navLights, "sim/cockpit/electrical/nav_lights_on"},
-        {&DataRefs::strobeLights, "sim/cockpit/electrical/strobe_lights_on"},
-        {&DataRefs::taxiLight, "sim/cockpit/electrical/taxi_light_on"},
-        {&DataRefs::propMode, "sim/flightmodel/engine/ENGN_propmode"},
-        {&DataRefs::throttle, "sim/flightmodel/engine/ENGN_thro"},
-        {&DataRefs::engineRunning, "sim/flightmodel/engine/ENGN_running"},
-        {&DataRefs::flapRatio, "sim/flightmodel/controls/flaprat"},
-        {&DataRefs::speedBrake, "sim/flightmodel/controls/sbrkrqst"},
-        {&DataRefs::tailNumber, "sim/aircraft/view/acf_tailnum"},
-        {&DataRefs::description, "sim/aircraft/view/acf_descrip"},
-        {&DataRefs::windowWidth, "sim/graphics/view/window_width"},
-        {&DataRefs::windowHeight, "sim/graphics/view/window_height"},
-    };
-    for (const auto& n : names)
-        refs_.*(n.member) = XPLMFindDataRef(n.name);
+    DataRefs& r = refs_;
+    r.latitude.find("sim/flightmodel/position/latitude");
+    r.longitude.find("sim/flightmodel/position/longitude");
+    r.elevation.find("sim/flightmodel/position/elevation");
+    r.pitch.find("sim/flightmodel/position/theta");
+    r.bank.find("sim/flightmodel/position/phi");
+    r.heading.find("sim/flightmodel/position/psi");
+    r.groundSpeed.find("sim/flightmodel/position/groundspeed");
+    r.heightAgl.find("sim/flightmodel/position/y_agl");
+    r.transponderCode.find("sim/cockpit/radios/transponder_code");
+    r.transponderMode.find("sim/cockpit/radios/transponder_mode");
+    r.transponderIdent.find("sim/cockpit/radios/transponder_id");
+    r.com1Frequency.find("sim/cockpit/radios/com1_freq_hz");
+    r.com2Frequency.find("sim/cockpit/radios/com2_freq_hz");
+    r.audioPanelOut.find("sim/cockpit/switches/audio_panel_out");
+    r.barometer.find("sim/cockpit/misc/barometer_setting");
+    r.indicatedAltitude.find("sim/flightmodel/misc/h_ind");
+    r.autopilotMode.find("sim/cockpit/autopilot/autopilot_mode");
+    r.autopilotState.find("sim/cockpit/autopilot/autopilot_state");
+    r.gearHandle.find("sim/cockpit/switches/gear_handle_status");
+    r.beaconLights.find("sim/cockpit/electrical/beacon_lights_on");
+    r.landingLights.find("sim/cockpit/electrical/landing_lights_on");
+    r.navLights.find("sim/cockpit/electrical/nav_lights_on");
+    r.strobeLights.find("sim/cockpit/electrical/strobe_lights_on");
+    r.taxiLight.find("sim/cockpit/electrical/taxi_light_on");
+    r.propMode.find("sim/flightmodel/engine/ENGN_propmode");
+    r.throttle.find("sim/flightmodel/engine/ENGN_thro");
+    r.engineRunning.find("sim/flightmodel/engine/ENGN_running");
+    r.flapRatio.find("sim/flightmodel/controls/flaprat");
+    r.speedBrake.find("sim/flightmodel/controls/sbrkrqst");
+    r.windowWidth.find("sim/graphics/view/window_width");
+    r.windowHeight.find("sim/graphics/view/window_height");
 }
 
 void PilotClient::start() {
@@ -183,8 +166,8 @@ void PilotClient::start() {
     XPLMGetVersions(&xplaneVersion_, &xplmVersion, &host);
 
     findDataRefs();
-    if (refs_.windowWidth) screenWidth_ = XPLMGetDatai(refs_.windowWidth);
-    if (refs_.windowHeight) screenHeight_ = XPLMGetDatai(refs_.windowHeight);
+    if (refs_.windowWidth) screenWidth_ = refs_.windowWidth.get();
+    if (refs_.windowHeight) screenHeight_ = refs_.windowHeight.get();
     XPLMGetFontDimensions(xplmFont_Basic, &charWidth_, &charHeight_, nullptr);
 
     debugConsole_.create(screenWidth_, screenHeight_, charWidth_, charHeight_);

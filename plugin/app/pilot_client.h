@@ -23,6 +23,7 @@
 #include "plugin/weather/weather_injector.h"
 #include "plugin/weather/weather_station.h"
 #include "plugin/weather/weather_station_db.h"
+#include "plugin/xplane/dataref.h"
 #include "sdk/secrets/secret_store.h"
 
 #include <deque>
@@ -228,39 +229,17 @@ class PilotClient {
 
   private:
     struct DataRefs {
-        void* latitude = nullptr;
-        void* longitude = nullptr;
-        void* elevation = nullptr;
-        void* pitch = nullptr;
-        void* bank = nullptr;
-        void* heading = nullptr;
-        void* groundSpeed = nullptr;
-        void* heightAgl = nullptr;
-        void* transponderCode = nullptr;
-        void* transponderMode = nullptr;
-        void* transponderIdent = nullptr;
-        void* com1Frequency = nullptr;
-        void* com2Frequency = nullptr;
-        void* audioPanelOut = nullptr;
-        void* barometer = nullptr;
-        void* indicatedAltitude = nullptr;
-        void* autopilotMode = nullptr;
-        void* autopilotState = nullptr;
-        void* gearHandle = nullptr;
-        void* beaconLights = nullptr;
-        void* landingLights = nullptr;
-        void* navLights = nullptr;
-        void* strobeLights = nullptr;
-        void* taxiLight = nullptr;
-        void* propMode = nullptr;
-        void* throttle = nullptr;
-        void* engineRunning = nullptr;
-        void* flapRatio = nullptr;
-        void* speedBrake = nullptr;
-        void* tailNumber = nullptr;
-        void* description = nullptr;
-        void* windowWidth = nullptr;
-        void* windowHeight = nullptr;
+        DataRef<double> latitude, longitude, elevation;
+        DataRef<float> pitch, bank, heading, groundSpeed, heightAgl;
+        DataRef<int> transponderCode, transponderMode, transponderIdent;
+        DataRef<int> com1Frequency, com2Frequency, audioPanelOut;
+        DataRef<float> barometer, indicatedAltitude;
+        DataRef<int> autopilotMode, autopilotState, gearHandle;
+        DataRef<int> beaconLights, landingLights, navLights, strobeLights, taxiLight;
+        ArrayDataRef<int> propMode, engineRunning;
+        ArrayDataRef<float> throttle;
+        DataRef<float> flapRatio, speedBrake;
+        DataRef<int> windowWidth, windowHeight;
     };
 
     void connectHooks();
@@ -354,7 +333,7 @@ class PilotClient {
     int maxRecvBps_ = 5000;
     int resolution_ = 3;
     std::string defaultModelIcao_ = "A320";
-    std::string revision_ = "523";
+    std::string revision_ = kPluginRevision;
     int xplaneVersion_ = 0;
     std::unique_ptr<SecretStore> secretStore_;
     // The main loop's own state.

@@ -13,18 +13,6 @@ namespace xwemp {
 
 namespace {
 
-constexpr const char* kNoFlightPlanWarning =
-    "WARNING: You are connecting without a flight plan. Please submit one (Plugins -> X-Wemp -> "
-    "Send flightplan)";
-
-// A byte dataref as text: at most maxBytes, up to the first zero byte.
-std::string readBytesText(const char* name, int maxBytes) {
-    std::string buffer(size_t(maxBytes), '\0');
-    const int n = XPLMGetDatab(XPLMFindDataRef(name), buffer.data(), 0, maxBytes);
-    buffer.resize(size_t(std::clamp(n, 0, maxBytes)));
-    return buffer.substr(0, buffer.find('\0'));
-}
-
 // The SDK asks for ID buffers of 256 characters.
 constexpr size_t kNavIdBuffer = 256;
 
@@ -115,18 +103,17 @@ void PilotClient::disconnect() {
 
 void PilotClient::identifyOwnAircraft() {
     // Nothing indexes per-engine arrays beyond the eight X-Plane has.
-    engineCount_ =
-        std::clamp(XPLMGetDatai(XPLMFindDataRef("sim/aircraft/engine/acf_num_engines")), 0, 8);
-    const std::string icao = readBytesText("sim/aircraft/view/acf_ICAO", 40);
+    engineCount_ = std::clamp(DataRef<int>("sim/aircraft/engine/acf_num_engines").get(), 0, 8);
+    const std::string icao = ByteDataRef("sim/aircraft/view/acf_ICAO").text(40);
     printDebug(kWhite, "Your ICAO: " + icao);
     planeIcao_ = icao;
     getFlightPlanDialog().setAircraftTypeFromSim();
-    printDebug(kWhite, "Your Tailnumber: " + readBytesText("sim/aircraft/view/acf_tailnum", 40));
+    printDebug(kWhite, "Your Tailnumber: " + ByteDataRef("sim/aircraft/view/acf_tailnum").text(40));
 }
 
 void PilotClient::identifyAirport() {
-    float latitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/latitude")));
-    float longitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/longitude")));
+    float latitude = float(DataRef<double>("sim/flightmodel/position/latitude").get());
+    float longitude = float(DataRef<double>("sim/flightmodel/position/longitude").get());
     nearestAirport_ = navAidId(
         XPLMFindNavAid(nullptr, nullptr, &latitude, &longitude, nullptr, xplm_Nav_Airport));
     printDebug(kWhite, "Your Airport: " + nearestAirport_);
@@ -135,7 +122,7 @@ void PilotClient::identifyAirport() {
     printDebug(kWhite, "Your GPS destination: " + destinationAirport_);
 
     fmsRoute_.clear();
-    XPLMGetDatai(XPLMFindDataRef("sim/aircraft/overflow/acf_has_FMSx"));
+    DataRef<int>("sim/aircraft/overflow/acf_has_FMSx").get();
     const int entries = XPLMCountFMSEntries();
     for (int i = 0; i < entries; ++i) {
         XPLMNavType type = xplm_Nav_Unknown;
@@ -159,11 +146,11 @@ void PilotClient::identifyAirport() {
 }
 
 bool PilotClient::isAutopilotOn() const {
-    return XPLMGetDatai(refs_.autopilotMode) == 2 && XPLMGetDatai(refs_.autopilotState) != 0;
+    return refs_.autopilotMode.get() == 2 && refs_.autopilotState.get() != 0;
 }
 
 std::string PilotClient::describeAutopilotModes() const {
-    return describeAutopilotState(XPLMGetDatai(refs_.autopilotState));
+    return describeAutopilotState(refs_.autopilotState.get());
 }
 
 } // namespace xwemp

@@ -13,9 +13,6 @@ namespace {
 constexpr int kUnicomFrequency = 12280;
 constexpr double kIdentSeconds = 5.5;
 
-void writeInt(XPLMDataRef ref, int value) {
-    if (ref) XPLMSetDatai(ref, value);
-}
 } // namespace
 
 std::string PilotClient::formatComFrequency(int frequency) {
@@ -104,7 +101,7 @@ void PilotClient::tuneCom(int com, int frequency, std::string name) {
     }
 
     (com == 1 ? com1Frequency_ : com2Frequency_) = f;
-    writeInt(com == 1 ? refs_.com1Frequency : refs_.com2Frequency, f < 100000 ? f : f / 10);
+    (com == 1 ? refs_.com1Frequency : refs_.com2Frequency).set(f < 100000 ? f : f / 10);
 }
 
 void PilotClient::setActiveCom(int com) {
@@ -115,7 +112,7 @@ void PilotClient::setActiveCom(int com) {
         session_.sendQuery(name, "ATIS");
         stationList_.setAtisRequested(name, true);
     }
-    writeInt(refs_.audioPanelOut, com == 1 ? 10 : 11);
+    refs_.audioPanelOut.set(com == 1 ? 10 : 11);
     activeCom_ = com;
 }
 
@@ -150,19 +147,19 @@ void PilotClient::sendComText(const std::string& typed) {
 }
 
 void PilotClient::identSquawk() {
-    writeInt(refs_.transponderIdent, 1);
+    refs_.transponderIdent.set(1);
     identActive_ = true;
     panelStatusFlags |= 0x10;
     identEnd_.startAt(XPLMGetElapsedTime() + kIdentSeconds);
 }
 
 void PilotClient::toggleTransponderStandby() {
-    const unsigned mode = refs_.transponderMode ? unsigned(XPLMGetDatai(refs_.transponderMode)) : 0;
+    const unsigned mode = refs_.transponderMode ? unsigned(refs_.transponderMode.get()) : 0;
     if (mode == 0 || mode == 1) {
-        writeInt(refs_.transponderMode, 2);
+        refs_.transponderMode.set(2);
         own_.transponderMode = 'N';
     } else {
-        writeInt(refs_.transponderMode, 1);
+        refs_.transponderMode.set(1);
         own_.transponderMode = 'S';
     }
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace xwemp {
@@ -30,6 +31,10 @@ struct CslPlaneObserver {
 
 struct CslState {
     std::vector<std::unique_ptr<CslPlane>> planes;
+    // The same planes for the handle check the renderer makes several times
+    // per plane and frame: a linear search there grows with the square of
+    // the traffic.
+    std::unordered_set<const CslPlane*> planeSet;
     std::vector<CslPlaneObserver> observers;
     std::string defaultIcao;
     CslIntPrefCallback intPref = nullptr;

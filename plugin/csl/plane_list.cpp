@@ -56,6 +56,7 @@ CslPlane* cslCreatePlane(const char* icao, const char* airline, const char* live
     plane->refcon = refcon;
     plane->model = cslMatchModel(plane->icao, plane->airline, plane->livery, true);
     CslPlane* handle = plane.get();
+    cslState().planeSet.insert(handle);
     cslState().planes.push_back(std::move(plane));
     notify(handle, kCslPlaneCreated);
     return handle;
@@ -78,6 +79,7 @@ void cslDestroyPlane(CslPlane* plane) {
     // An observer may have destroyed it meanwhile.
     if (!cslFindPlane(plane, &position)) return;
     auto& planes = cslState().planes;
+    cslState().planeSet.erase(plane);
     planes.erase(planes.begin() + position);
 }
 
@@ -92,7 +94,8 @@ CslPlane* cslGetNthPlane(int index) {
 }
 
 CslPlane* cslFindPlane(CslPlane* plane, int* position) {
-    if (!plane) return nullptr;
+    if (!plane || !cslState().planeSet.count(plane)) return nullptr;
+    if (!position) return plane;
     const auto& planes = cslState().planes;
     for (size_t i = 0; i < planes.size(); ++i) {
         if (planes[i].get() != plane) continue;

@@ -4,7 +4,7 @@
 #include "plugin/audio/sound_player.h"
 #include "plugin/core/guard.h"
 #include "plugin/core/log.h"
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 #include "plugin/ui/panel_graphics.h"
 
 #include "XPLMProcessing.h"

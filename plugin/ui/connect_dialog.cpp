@@ -15,9 +15,6 @@ namespace xwemp {
 
 namespace {
 
-constexpr const char* kServerListFile = "serverlist.txt";
-constexpr const char* kOwnServersFile = "myservers.txt";
-
 // The new-version notice is looked for once per plug-in load.
 bool versionNoticeHandled = false;
 
