@@ -17,19 +17,6 @@ PilotClient* clientOf(void* refcon) {
 
 } // namespace
 
-float flightLoopCallback(float, float, int, void* refcon) {
-    guarded("flight loop", [=] {
-        if (refcon) clientOf(refcon)->onFlightLoop();
-    });
-    return -1.0f;
-}
-
-void toggleMainWindowCallback(void* refcon) {
-    guarded("main window toggle", [=] {
-        if (refcon) clientOf(refcon)->toggleMainWindow();
-    });
-}
-
 const char* aboutText() {
     static const std::string text = std::string("X-Wemp/") + kPlatformTag + " " + kPluginVersion +
                                     "(Rev. " + kPluginRevision + ")  -  " +

@@ -91,8 +91,8 @@ void PilotClient::connectHooks() {
                    ? uint32_t(address.s_addr)
                    : 0u;
     };
-    mp.tagging = [this] { return tagging_; };
-    mp.planeResolution = [this] { return resolution_; };
+    mp.tagging = [this] { return prefs_.tagging; };
+    mp.planeResolution = [this] { return prefs_.resolution; };
     mp.requestPlaneInfo = [this](const std::string& callsign) {
         session_.requestPlaneInfo(callsign);
     };
@@ -114,9 +114,9 @@ void PilotClient::connectHooks() {
     };
     weatherInjector_.hooks.settings = [this] {
         WeatherSettings s;
-        s.fixedWindLayer = fixedWindLayer_;
-        s.maxVisibility = maxVisibility_;
-        s.turbulence = turbulence_;
+        s.fixedWindLayer = prefs_.fixedWindLayer;
+        s.maxVisibility = prefs_.maxVisibility;
+        s.turbulence = prefs_.turbulence;
         return s;
     };
 }
@@ -172,8 +172,8 @@ void PilotClient::start() {
 
     debugConsole_.create(screenWidth_, screenHeight_, charWidth_, charHeight_);
 
-    hotKey_ = XPLMRegisterHotKey(XPLM_VK_TAB, xplm_DownFlag, "Toggle X-Wemp window",
-                                 toggleMainWindowCallback, this);
+    hotKey_.registerKey(XPLM_VK_TAB, xplm_DownFlag, "Toggle X-Wemp window",
+                        [this] { toggleMainWindow(); });
 
     cduWindow_.print(kWhite,
                      std::string(kPluginName) + " " + kPluginVersion + " for " + kPlatformName +
@@ -207,37 +207,7 @@ void PilotClient::readStartConfig() {
 
     IniFile ini;
     ini.read(path);
-    StartSettings s;
-    s.voice = voice_;
-    s.coupling = coupling_;
-    s.weather = weather_;
-    s.multiplayer = multiplayer_on_;
-    s.tagging = tagging_;
-    s.fixedWindLayer = fixedWindLayer_;
-    s.maxVisibility = maxVisibility_;
-    s.turbulence = turbulence_;
-    s.privateMessageSound = privateMessageSound_;
-    s.p2pEnable = p2pEnable_;
-    s.forcedPort = forcedPort_;
-    s.maxSendBps = maxSendBps_;
-    s.maxRecvBps = maxRecvBps_;
-    s.stunServer = stunServer_;
-    s.resolution = resolution_;
-    readStartSettings(ini, s);
-    voice_ = s.voice;
-    coupling_ = s.coupling;
-    weather_ = s.weather;
-    multiplayer_on_ = s.multiplayer;
-    tagging_ = s.tagging;
-    fixedWindLayer_ = s.fixedWindLayer;
-    maxVisibility_ = s.maxVisibility;
-    turbulence_ = s.turbulence;
-    privateMessageSound_ = s.privateMessageSound;
-    p2pEnable_ = s.p2pEnable;
-    forcedPort_ = s.forcedPort;
-    maxSendBps_ = s.maxSendBps;
-    maxRecvBps_ = s.maxRecvBps;
-    stunServer_ = s.stunServer;
+    readStartSettings(ini, prefs_);
 
     const std::string icaoPath = resourceDirectory() + kIcaoTableFile;
     if (FILE* f = std::fopen(icaoPath.c_str(), "r"))
@@ -248,8 +218,6 @@ void PilotClient::readStartConfig() {
                              " could not be found! Check if " + resourceDirectory() + " exists!",
                          true);
     weatherStationDB_.loadIcaoTable(icaoPath);
-
-    resolution_ = s.resolution;
 }
 
 void PilotClient::stop() {
@@ -276,7 +244,7 @@ void PilotClient::stop() {
 }
 
 void PilotClient::onEnable() {
-    if (multiplayer_on_ && !multiplayer_.enable())
+    if (prefs_.multiplayer && !multiplayer_.enable())
         cduWindow_.print(kRed, "Failed to start multiplayer: " + multiplayer_.errorText(), true);
     download_.start(std::string("http://") + kStatusWebHost + kStatusPagePath,
                     resourceDirectory() + kServerListFile, XPLMGetElapsedTime());
@@ -412,25 +380,25 @@ bool PilotClient::writeFlag(const char* section, const char* key, bool on) {
 }
 
 void PilotClient::setTagging(bool on) {
-    if (on == tagging_) return;
-    tagging_ = on;
+    if (on == prefs_.tagging) return;
+    prefs_.tagging = on;
     writeFlag("PREFERENCES", "TAGGING", on);
 }
 
 void PilotClient::setPrivateMessageSound(bool on) {
-    if (on == privateMessageSound_) return;
-    privateMessageSound_ = on;
+    if (on == prefs_.privateMessageSound) return;
+    prefs_.privateMessageSound = on;
     writeFlag("PREFERENCES", "PRVTMSGSOUND", on);
 }
 
 void PilotClient::setRadioCoupling(bool on) {
-    coupling_ = on;
+    prefs_.coupling = on;
     writeFlag("PREFERENCES", "COUPLING", on);
 }
 
 void PilotClient::setVoiceEnabled(bool on) {
-    if (on == voice_) return;
-    voice_ = on;
+    if (on == prefs_.voice) return;
+    prefs_.voice = on;
     if (on) {
         if (!voiceStarted_) {
             voiceControl_.startClient(voiceLibraryLoaded_);
@@ -446,10 +414,10 @@ void PilotClient::setVoiceEnabled(bool on) {
 }
 
 void PilotClient::setWeatherEnabled(bool on) {
-    if (on == weather_) return;
+    if (on == prefs_.weather) return;
     weatherInjector_.start();
     weatherStationDB_.clearStations();
-    weather_ = on;
+    prefs_.weather = on;
     if (on)
         session_.subscribeWeather();
     else
@@ -458,13 +426,13 @@ void PilotClient::setWeatherEnabled(bool on) {
 }
 
 void PilotClient::setMultiplayerEnabled(bool on) {
-    if (on == multiplayer_on_) return;
-    multiplayer_on_ = on;
+    if (on == prefs_.multiplayer) return;
+    prefs_.multiplayer = on;
     if (on) {
         if (!multiplayer_.isInitialised() && !multiplayer_.init(true, 1024, 5000, 0, "A320")) {
             cduWindow_.print(kRed, "Failed to initialize multiplayer: " + multiplayer_.errorText(),
                              true);
-            multiplayer_on_ = false;
+            prefs_.multiplayer = false;
             return;
         }
         multiplayer_.enable();

@@ -46,12 +46,12 @@ void PilotClient::connect(const std::string& callsign, const std::string& vid,
     else
         getMessageDialog().showText(kNoFlightPlanWarning);
 
-    if (weather_) {
+    if (prefs_.weather) {
         session_.subscribeWeather();
         weatherInjector_.start();
         nextWeatherChoice_ = XPLMGetElapsedTime() + 30;
     }
-    voice_ = voice;
+    prefs_.voice = voice;
     session_.sendVoiceCapability(voice);
     if (followMeCar) getFlightPlanDialog().setFollowMeCarMode(true);
     sendLightsIfDue();
@@ -61,19 +61,19 @@ void PilotClient::connect(const std::string& callsign, const std::string& vid,
     nextPacketPoll_.startAt(now);
     enableConnectMenu(false);
 
-    if (multiplayer_on_) {
-        if (!multiplayer_.init(p2pEnable_, maxSendBps_, maxRecvBps_, uint32_t(forcedPort_),
-                               defaultModelIcao_)) {
+    if (prefs_.multiplayer) {
+        if (!multiplayer_.init(prefs_.p2pEnable, prefs_.maxSendBps, prefs_.maxRecvBps,
+                               uint32_t(prefs_.forcedPort), defaultModelIcao_)) {
             cduWindow_.print(kRed, "Failed to initialize Multiplayer: " + multiplayer_.errorText(),
                              true);
-            multiplayer_on_ = false;
+            prefs_.multiplayer = false;
         }
-        multiplayer_.detectNat(stunServer_);
-        if (multiplayer_on_ && !multiplayer_.enable())
+        multiplayer_.detectNat(prefs_.stunServer);
+        if (prefs_.multiplayer && !multiplayer_.enable())
             cduWindow_.print(kRed, "Failed to start multiplayer: " + multiplayer_.errorText(),
                              true);
     }
-    if (!voiceStarted_ && voice_) {
+    if (!voiceStarted_ && prefs_.voice) {
         voiceControl_.startClient(voiceLibraryLoaded_);
         voiceStarted_ = true;
     }
@@ -91,7 +91,7 @@ void PilotClient::disconnect() {
     multiplayer_.removeAllPilots();
     weatherInjector_.start();
     enableConnectMenu(true);
-    if (voiceStarted_ && voice_ && inVoiceRoom_ && !voiceClientQuit_)
+    if (voiceStarted_ && prefs_.voice && inVoiceRoom_ && !voiceClientQuit_)
         voiceControl_.disconnect(voiceLibraryLoaded_);
     getFlightPlanDialog().setFollowMeCarMode(false);
     followMeCar_ = false;

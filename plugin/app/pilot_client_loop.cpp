@@ -58,13 +58,13 @@ void PilotClient::onFlightLoop() {
     }
 
     now = XPLMGetElapsedTime();
-    if (now > nextWeatherChoice_ && weather_) {
+    if (now > nextWeatherChoice_ && prefs_.weather) {
         nextWeatherChoice_ = now + kWeatherChoicePeriod;
         updateWeatherStation(now);
     }
     const bool online = session_.isSessionConnected() && session_.isRegistered();
     now = XPLMGetElapsedTime();
-    if (now > nextWeatherStep_ && weather_ && online) {
+    if (now > nextWeatherStep_ && prefs_.weather && online) {
         nextWeatherStep_ = now + 1;
         if (weatherInjector_.isStarted() && weatherInjector_.hasTarget()) weatherInjector_.step();
     }

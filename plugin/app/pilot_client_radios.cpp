@@ -33,10 +33,10 @@ std::string PilotClient::findStationNameOnFrequency(int frequency) {
 int PilotClient::findRadioForFrequency(const std::string& frequencyText) const {
     if (frequencyText == "121.500") return 3;
     const std::string text = padFrequencyText(frequencyText);
-    if ((activeCom_ == 1 || coupling_) &&
+    if ((activeCom_ == 1 || prefs_.coupling) &&
         padFrequencyText(formatComFrequency(com1Frequency_)) == text)
         return 1;
-    if ((activeCom_ == 2 || coupling_) &&
+    if ((activeCom_ == 2 || prefs_.coupling) &&
         padFrequencyText(formatComFrequency(com2Frequency_)) == text)
         return 2;
     return 0;
@@ -49,7 +49,7 @@ std::string PilotClient::makeComLabel(int com) {
         com2StationName_ = findStationNameOnFrequency(com2Frequency_);
     const std::string& label = com == 2 ? com2StationName_ : com1StationName_;
     if (com == activeCom_) return label + " <T/R>";
-    if (coupling_) return label + " <RX>";
+    if (prefs_.coupling) return label + " <RX>";
     return label;
 }
 
@@ -90,7 +90,7 @@ void PilotClient::tuneCom(int com, int frequency, std::string name) {
     stationName = name;
     if (com == activeCom_) {
         // With VOICE off the pilot wants nothing of the voice client.
-        if (voice_ && (formatComFrequency(f) == "122.800" || isFrequencyText(stationName))) {
+        if (prefs_.voice && (formatComFrequency(f) == "122.800" || isFrequencyText(stationName))) {
             voiceControl_.disconnect(voiceLibraryLoaded_);
             inVoiceRoom_ = false;
         }
@@ -118,7 +118,7 @@ void PilotClient::setActiveCom(int com) {
 
 void PilotClient::requestAtisOfTunedStations() {
     for (int com = 1; com <= 2; ++com) {
-        if (activeCom_ != com && !coupling_) continue;
+        if (activeCom_ != com && !prefs_.coupling) continue;
         const std::string name =
             findStationNameOnFrequency(com == 1 ? com1Frequency_ : com2Frequency_);
         Station station = stationList_.find(name);
