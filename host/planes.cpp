@@ -63,8 +63,9 @@ XPLM_API int XPLMAcquirePlanes(char** inAircraft, XPLMPlanesAvailable_f inCallba
     State& s = state();
     if (s.planesHolder == XPLM_NO_PLUGIN_ID || s.planesHolder == kPluginId) {
         s.planesHolder = kPluginId;
-        for (int n = 1; inAircraft && inAircraft[n - 1] && n < kAircraftSlots; ++n)
-            if (*inAircraft[n - 1]) s.aircraftModels[n] = inAircraft[n - 1];
+        // Entry n is plane n; entry 0, the user's aircraft, is not loaded here.
+        for (int n = 0; inAircraft && inAircraft[n] && n < kAircraftSlots; ++n)
+            if (n > 0 && *inAircraft[n]) s.aircraftModels[n] = inAircraft[n];
         return 1;
     }
     if (inCallback) s.planesWaiters.push_back({inCallback, inRefcon});

@@ -101,6 +101,15 @@ void PilotClient::connectHooks() {
     mp.requestSurfaceFlags = [this](const std::string& callsign) {
         session_.requestSurfaceFlags(callsign);
     };
+    mp.wakeCategory = [this](const std::string& icao) {
+        return aircraftTypes_.find(icao).wakeCategory;
+    };
+    mp.updateTcasTarget = [this](const std::string& callsign, double lat, double lon, float alt,
+                                 int mode, float speed, float heading) {
+        tcas_.updateTarget(callsign, lat, lon, alt, mode, speed, heading);
+    };
+    mp.sampleOwnPosition = [this](PositionSample* sample) { return sampleOwnPosition(sample); };
+    mp.resourceDirectory = [] { return resourceDirectory(); };
 
     voiceControl_.hooks.printDebug = [this](TextColor color, const std::string& text) {
         printDebug(color, text);

@@ -64,8 +64,9 @@ class PilotClient {
                  const std::string& port, bool voice, bool followMeCar);
     void sendPositionReport();
     void onSecondTick();
-    // Reads the own position into ownState(); returns the on-ground flag.
-    bool sampleOwnPosition();
+    // Reads the own position into ownState(), and into sample when given
+    // (stamped with the microsecond clock); returns the on-ground flag.
+    bool sampleOwnPosition(PositionSample* sample = nullptr);
     uint32_t updateLightsWord();
     void sendLightsIfDue();
     double pressureAltitude() const;

@@ -139,7 +139,7 @@ void PilotClient::onSecondTick() {
     if (nextSecondTick_ < now) nextSecondTick_ = now + 1;
 }
 
-bool PilotClient::sampleOwnPosition() {
+bool PilotClient::sampleOwnPosition(PositionSample* sample) {
     own_.latitude = refs_.latitude.get();
     own_.longitude = refs_.longitude.get();
     own_.elevation = refs_.elevation.get();
@@ -148,6 +148,16 @@ bool PilotClient::sampleOwnPosition() {
     own_.heading = refs_.heading.get();
     own_.heightAgl = refs_.heightAgl.get();
     own_.groundSpeed = refs_.groundSpeed.get() * kMetresPerSecondToKnots;
+    if (sample) {
+        sample->localTime = sample->senderStamp = uint32_t(clock_.getElapsedMicroseconds());
+        sample->latency = 0;
+        sample->latitude = own_.latitude;
+        sample->longitude = own_.longitude;
+        sample->elevation = own_.elevation;
+        sample->pitch = own_.pitch;
+        sample->roll = own_.bank;
+        sample->heading = own_.heading;
+    }
     own_.onGround = own_.heightAgl < 1.5f;
     own_.groundElevation = own_.elevation - double(own_.heightAgl);
     return own_.onGround;

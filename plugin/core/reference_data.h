@@ -1,6 +1,6 @@
 #pragma once
-// Aircraft types, airlines and liveries, and the navaid search. Not built yet:
-// nothing is read and every search finds nothing.
+// Aircraft types (Doc 8643), airlines and liveries, read once from the
+// resource folder, and the navaid search.
 #include <string>
 #include <vector>
 
@@ -8,20 +8,34 @@ namespace xwemp {
 
 struct AircraftType {
     std::string designator;
-    std::string manufacturer;
+    std::string manufacturer; // upper-cased
     std::string model;
+    std::string description; // e.g. "L2J"
     char wakeCategory = 'X';
 };
 
 class AircraftTypeDB {
   public:
-    AircraftType find(const std::string&) const { return {}; }
-    std::vector<AircraftType> search(const std::string&) const { return {}; }
+    // Reads "Doc8643.txt" from the resource folder.
+    AircraftTypeDB();
+    explicit AircraftTypeDB(const std::string& path) { load(path); }
+    // A file that cannot be opened leaves the list empty.
+    void load(const std::string& path);
+
+    // The first type with exactly this designator; an empty one (wake 'X') if none.
+    AircraftType find(const std::string& designator) const;
+    // Types whose designator, manufacturer or model contains the query.
+    std::vector<AircraftType> search(const std::string& query) const;
+    const std::vector<AircraftType>& types() const { return types_; }
+
+  private:
+    std::vector<AircraftType> types_;
 };
 
 struct Airline {
     std::string code;
-    std::string name;
+    std::string name; // as in the file, not trimmed
+    bool isVirtual = false;
 };
 
 struct Livery {
@@ -32,9 +46,29 @@ struct Livery {
 
 class AirlineDB {
   public:
-    std::vector<Airline> search(const std::string&) const { return {}; }
-    std::vector<Livery> liveriesOf(const std::string&) const { return {}; }
+    // Reads "airlines.dat" and "liveries.txt" from the resource folder.
+    AirlineDB();
+    AirlineDB(const std::string& airlinesPath, const std::string& liveriesPath) {
+        load(airlinesPath, liveriesPath);
+    }
+    void load(const std::string& airlinesPath, const std::string& liveriesPath);
+
+    // Airlines whose code or name contains the query, ordered by code.
+    std::vector<Airline> search(const std::string& query) const;
+    // The liveries of a three-letter airline code.
+    std::vector<Livery> liveriesOf(const std::string& airline) const;
+    const std::vector<Airline>& airlines() const { return airlines_; }
+    const std::vector<Livery>& liveries() const { return liveries_; }
+
+  private:
+    std::vector<Airline> airlines_;
+    std::vector<Livery> liveries_;
 };
+
+// The reference files' line reader: pieces of at most 510 characters, the line
+// end dropped; the text of a read that meets the end of the file is not used,
+// so an unterminated last line is not read.
+std::vector<std::string> readReferenceLines(const std::string& path, bool& opened);
 
 class NavaidFinder {
   public:

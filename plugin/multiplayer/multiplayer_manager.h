@@ -2,12 +2,17 @@
 // Owner of every other pilot the plug-in shows, and of the peer-to-peer link.
 // It reaches the rest of the plug-in only through the hooks its owner fills in,
 // so it can be driven alone in tests.
-#include "plugin/network/packet.h"
+#include "plugin/csl/csl.h"
+#include "plugin/multiplayer/remote_pilot.h"
 #include "plugin/multiplayer/stun_client.h"
+#include "plugin/network/packet.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace xwemp {
 
@@ -46,6 +51,17 @@ struct MultiplayerHooks {
         sendP2pReply;
     std::function<void(const std::string& callsign)> requestPlaneInfo;
     std::function<void(const std::string& callsign)> requestSurfaceFlags;
+    // The wake category of an aircraft type ('X' when unknown).
+    std::function<char(const std::string& icao)> wakeCategory;
+    // A position report for the TCAS display.
+    std::function<void(const std::string& callsign, double latitude, double longitude,
+                       float altitudeFt, int radarMode, float groundSpeed, float heading)>
+        updateTcasTarget;
+    // Samples the own aircraft now into the sample (position in metres,
+    // stamped with the microsecond clock); returns the on-ground flag.
+    std::function<bool(PositionSample* sample)> sampleOwnPosition;
+    // Where "CSL", "related.txt", "lights.png" and "Doc8643.txt" lie.
+    std::function<std::string()> resourceDirectory;
 };
 
 class MultiplayerManager {
@@ -84,8 +100,24 @@ class MultiplayerManager {
     const StunClient& stun() const { return stun_; }
     MultiplayerHooks& hooks() { return hooks_; }
 
+    // The model library's data callback lands here.
+    PlaneDataResult providePlaneData(CslPlane* plane, PlaneDataType type, void* record);
+    // Removes the pilots silent for 30 s.
+    void expireSilentPilots();
+    std::string callsignForPlane(CslPlane* plane) const;
+    CslPlane* planeForCallsign(const std::string& callsign) const;
+    const RemotePilot* pilot(const std::string& callsign) const;
+    size_t pilotCount() const { return pilots_.size(); }
+    // Fills a sample, the pilot's radar and on-ground flag from an "@"
+    // packet; false, nothing changed, when the position cannot be used.
+    bool parsePositionPacket(const Packet& packet, RemotePilot& pilot, PositionSample& sample);
+
   private:
     void print(int colour, const std::string& text) const;
+    uint32_t now() const;
+    float elapsed() const;
+    char wakeOf(const std::string& icao) const;
+    void destroyPilot(std::map<std::string, std::unique_ptr<RemotePilot>>::iterator it);
 
     MultiplayerHooks hooks_;
     std::string errorText_;
@@ -98,6 +130,18 @@ class MultiplayerManager {
     int maxSend_ = 0;
     int maxReceive_ = 0;
     uint32_t forcedPort_ = 0;
+    std::map<std::string, std::unique_ptr<RemotePilot>> pilots_;
+    std::unordered_map<CslPlane*, RemotePilot*> planeOwners_;
+    // The frame timers; unset until their first pass.
+    bool timeoutStarted_ = false;
+    float timeoutTime_ = 0;
+    bool keepAliveStarted_ = false;
+    uint32_t keepAliveTime_ = 0;
 };
+
+// The model library's preference and data callbacks.
+int32_t multiplayerIntPref(const char* section, const char* key, int32_t fallback);
+float multiplayerFloatPref(const char* section, const char* key, float fallback);
+PlaneDataResult planeDataCallback(CslPlane* plane, PlaneDataType type, void* record, void* refcon);
 
 } // namespace xwemp

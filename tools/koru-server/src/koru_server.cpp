@@ -2,11 +2,14 @@
 
 #include <asio.hpp>
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
+#include "plugin/core/nav_helpers.h"
 #include "plugin/network/handshake.h"
 #include "plugin/network/packet.h"
 #include "plugin/core/text_helpers.h"
@@ -32,7 +35,47 @@ bool parseNumber(const std::string& text, double& value) {
     return result.ec == std::errc() && result.ptr == end && value >= 0 && value <= 2147483647.0;
 }
 
+// A signed decimal number, read in the "C" way.
+bool parseSigned(const std::string& text, double& value) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    const bool negative = begin != end && *begin == '-';
+    if (negative) ++begin;
+    const auto result = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != end) return false;
+    if (negative) value = -value;
+    return true;
+}
+
 } // namespace
+
+void scriptedPilotPosition(const ScriptedPilot& pilot, double seconds, double& latitude,
+                           double& longitude) {
+    constexpr double kPi = 3.141592653589793;
+    const double rad = kPi / 180;
+    const double d = pilot.speedKt * seconds / 3600 * kPi / 10800; // central angle
+    const double p1 = pilot.latitude * rad, l1 = pilot.longitude * rad;
+    const double t = pilot.trackDeg * rad;
+    const double p2 =
+        std::asin(std::sin(p1) * std::cos(d) + std::cos(p1) * std::sin(d) * std::cos(t));
+    const double l2 = l1 + std::atan2(std::sin(t) * std::sin(d) * std::cos(p1),
+                                      std::cos(d) - std::sin(p1) * std::sin(p2));
+    latitude = p2 / rad;
+    longitude = std::remainder(l2 / rad, 360.0);
+}
+
+std::string scriptedPilotReport(const ScriptedPilot& pilot, double seconds) {
+    double latitude = 0, longitude = 0;
+    scriptedPilotPosition(pilot, seconds, latitude, longitude);
+    char text[160];
+    std::snprintf(text, sizeof text, "@N:%s:%d:1:%.6f:%.6f:%d:%d:%u:0", pilot.callsign.c_str(),
+                  pilot.squawk, latitude, longitude, pilot.altitudeFt, int(pilot.speedKt),
+                  xwemp::packAttitude(0, 0, float(pilot.trackDeg), false));
+    // Some C libraries write the locale's decimal point.
+    for (char* c = text; *c; ++c)
+        if (*c == ',') *c = '.';
+    return text;
+}
 
 struct Connection;
 
@@ -42,6 +85,7 @@ struct KoruServer::Impl {
     tcp::acceptor acceptor{io};
     std::thread thread;
     uint16_t port = 0;
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
@@ -188,6 +232,25 @@ struct Connection : std::enable_shared_from_this<Connection> {
             if (s.when == ScriptedLine::OnRegister) send(s.text);
             if (s.when == ScriptedLine::After || s.when == ScriptedLine::Every) schedule(s);
         }
+        for (const ScriptedPilot& p : server.settings.pilots)
+            if (p.interval > 0) schedulePilot(p);
+    }
+
+    // Reports the pilot where it is now, then again after its interval.
+    void schedulePilot(const ScriptedPilot& p) {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - server.started)
+                .count();
+        send(scriptedPilotReport(p, seconds));
+        timers.push_back(std::make_unique<asio::steady_timer>(socket.get_executor()));
+        asio::steady_timer& timer = *timers.back();
+        timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(p.interval)));
+        auto self = shared_from_this();
+        timer.async_wait([self, p](asio::error_code ec) {
+            if (ec || !self->socket.is_open()) return;
+            self->schedulePilot(p);
+        });
     }
 
     void schedule(const ScriptedLine& s) {
@@ -240,6 +303,7 @@ bool KoruServer::start(uint16_t port) {
         return false;
     }
     impl_->port = impl_->acceptor.local_endpoint().port();
+    impl_->started = std::chrono::steady_clock::now();
     impl_->accept();
     impl_->thread = std::thread([this] { impl_->io.run(); });
     return true;
@@ -264,6 +328,10 @@ void KoruServer::stop() {
 
 uint16_t KoruServer::port() const {
     return impl_->port;
+}
+
+std::chrono::steady_clock::time_point KoruServer::startTime() const {
+    return impl_->started;
 }
 
 std::string KoruServer::lastError() const {
@@ -299,6 +367,23 @@ void KoruServer::sendToAll(const std::string& line) {
         for (auto& c : connections)
             c->send(line);
     });
+}
+
+double KoruServer::reportScriptedPilots() {
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - impl_->started).count();
+    impl_->runOnServerThread([&] {
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            connections = impl_->connections;
+        }
+        for (auto& c : connections)
+            if (c->isRegistered)
+                for (const ScriptedPilot& p : impl_->settings.pilots)
+                    c->send(scriptedPilotReport(p, seconds));
+    });
+    return seconds;
 }
 
 void KoruServer::disconnectAll() {
@@ -408,6 +493,31 @@ bool loadScenario(const std::string& path, ServerSettings& settings, std::string
             if (word == "every" && value < 0.1) return bad("every needs at least 0.1 seconds");
             settings.script.push_back({word == "after" ? ScriptedLine::After : ScriptedLine::Every,
                                        value, xwemp::trimWhitespace(rest.substr(gap))});
+        } else if (word == "pilot") {
+            // pilot CALLSIGN LAT LON ALT-FT SPEED-KT TRACK INTERVAL
+            std::vector<std::string> f;
+            for (size_t at = 0; at < rest.size();) {
+                const size_t next = rest.find(' ', at);
+                if (next != at) f.push_back(rest.substr(at, next - at));
+                if (next == std::string::npos) break;
+                at = next + 1;
+            }
+            ScriptedPilot p;
+            double numbers[6] = {};
+            bool ok = f.size() == 7;
+            for (size_t i = 0; ok && i < 6; ++i)
+                ok = parseSigned(f[i + 1], numbers[i]);
+            if (!ok || std::fabs(numbers[0]) > 90 || std::fabs(numbers[1]) > 180 ||
+                numbers[5] < 0.1 || std::fabs(numbers[2]) > 100000 || numbers[3] < 0)
+                return bad("pilot needs CALLSIGN LAT LON ALT SPEED TRACK INTERVAL");
+            p.callsign = f[0];
+            p.latitude = numbers[0];
+            p.longitude = numbers[1];
+            p.altitudeFt = int(numbers[2]);
+            p.speedKt = numbers[3];
+            p.trackDeg = numbers[4];
+            p.interval = numbers[5];
+            settings.pilots.push_back(p);
         } else {
             return bad("unknown word '" + word + "'");
         }

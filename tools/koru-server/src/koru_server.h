@@ -18,6 +18,26 @@ struct ScriptedLine {
     std::string text;   // "{CALLSIGN}" becomes the client's callsign
 };
 
+// Another pilot flying a great-circle straight line at constant speed and
+// altitude from the moment the server starts, reported with "@" every
+// `interval` seconds to each registered client.
+struct ScriptedPilot {
+    std::string callsign;
+    double latitude = 0;  // degrees, at the server's start
+    double longitude = 0; // degrees
+    int altitudeFt = 0;
+    double speedKt = 0;
+    double trackDeg = 0; // true course at the start
+    double interval = 5; // seconds between reports; 0: only on reportScriptedPilots
+    int squawk = 2000;
+};
+
+// Where a scripted pilot is `seconds` after the server's start.
+void scriptedPilotPosition(const ScriptedPilot& pilot, double seconds, double& latitude,
+                           double& longitude);
+// Its "@" line at that time.
+std::string scriptedPilotReport(const ScriptedPilot& pilot, double seconds);
+
 struct ServerSettings {
     std::string clientKey; // empty: the built-in default key
     uint32_t serverNumber = 31337;
@@ -25,6 +45,7 @@ struct ServerSettings {
     bool badProof = false;   // send a wrong proof in "!R"
     bool sendIdentification = true;
     std::vector<ScriptedLine> script;
+    std::vector<ScriptedPilot> pilots;
 };
 
 // Reads a scenario file into settings; false with a message on a bad line.
@@ -42,7 +63,13 @@ class KoruServer {
     void stop();
     uint16_t port() const;
     std::string lastError() const;
+    // When the server started: scripted pilots fly from here.
+    std::chrono::steady_clock::time_point startTime() const;
 
+    // Sends every scripted pilot's report, where it is now, to each registered
+    // client; returns once the lines are on the wire, with the time they
+    // describe (seconds since the start).
+    double reportScriptedPilots();
     // Sends text + CR LF to every connected client now.
     void sendToAll(const std::string& line);
     // Closes every client connection.

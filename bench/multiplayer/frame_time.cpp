@@ -1,0 +1,144 @@
+// The plug-in's share of a 60 fps frame with 500 other pilots against none,
+// in one run: the plug-in's libraries in the stand-in simulator, connected to
+// stand-in servers, one flying no pilots and one flying 500 (reports every
+// 5 s, as the network sends them). Each frame asks every plane's position,
+// surfaces and transponder as the model library's renderer does. Prints the
+// percentiles of the plug-in's time per frame.
+#include "host/host.h"
+#include "plugin/app/pilot_client.h"
+#include "plugin/csl/csl.h"
+#include "sdk/win/platform.h"
+#include "tools/koru-server/src/koru_server.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace xwemp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kMeasuredFrames = 600;
+
+void askEveryPlane(void*, int, void*) {
+    PlanePosition position;
+    PlaneSurfaces surfaces;
+    PlaneRadar radar;
+    for (int n = 0; n < cslCountPlanes(); ++n) {
+        CslPlane* plane = cslGetNthPlane(n);
+        cslGetPlaneData(plane, kPlaneDataPosition, &position);
+        cslGetPlaneData(plane, kPlaneDataSurfaces, &surfaces);
+        cslGetPlaneData(plane, kPlaneDataRadar, &radar);
+    }
+}
+
+struct Run {
+    PilotClient& client;
+    Clock::time_point next = Clock::now();
+
+    // One paced frame; returns the plug-in's time in it (milliseconds).
+    double frame() {
+        std::this_thread::sleep_until(next);
+        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
+        if (next < Clock::now()) next = Clock::now();
+        const auto start = Clock::now();
+        host::runFrames(1, kFrame);
+        client.onFlightLoop();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    bool framesUntil(const std::function<bool()>& pred, double seconds) {
+        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                            std::chrono::duration<double>(seconds));
+        while (!pred() && Clock::now() < end)
+            frame();
+        return pred();
+    }
+    std::vector<double> measure() {
+        std::vector<double> times;
+        for (int i = 0; i < kMeasuredFrames; ++i)
+            times.push_back(frame());
+        return times;
+    }
+};
+
+double percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p / 100 * double(v.size())))];
+}
+
+void print(const char* name, const std::vector<double>& t) {
+    const double budget = kFrame * 1000;
+    std::printf("%-12s frames %zu  p50 %.3f ms (%.2f%%)  p95 %.3f ms (%.2f%%)  p99 %.3f ms "
+                "(%.2f%%)  max %.3f ms\n",
+                name, t.size(), percentile(t, 50), 100 * percentile(t, 50) / budget,
+                percentile(t, 95), 100 * percentile(t, 95) / budget, percentile(t, 99),
+                100 * percentile(t, 99) / budget, percentile(t, 100));
+}
+
+bool connectTo(PilotClient& client, Run& run, koru::KoruServer& server) {
+    client.connect("TEST1", "123456", "secret", "Jane Pilot EDDF", false, "127.0.0.1",
+                   std::to_string(server.port()), false, false);
+    return run.framesUntil([&] { return client.session().isRegistered(); }, 10);
+}
+
+} // namespace
+
+int main() {
+    host::reset();
+    std::ofstream(host::resourceDir() + "X-Wemp.conf") << "[P2P]\r\nENABLE=0\r\n";
+    koru::KoruServer empty;
+    koru::ServerSettings crowded;
+    for (int i = 0; i < 500; ++i)
+        crowded.pilots.push_back({"P" + std::to_string(i), 46 + (i % 25) * 0.05,
+                                  -123 + (i / 25) * 0.05, 3000 + i * 60, double(120 + i % 200),
+                                  double(i * 7 % 360), 5});
+    koru::KoruServer busy(crowded);
+    if (!empty.start() || !busy.start()) {
+        std::fprintf(stderr, "servers did not start\n");
+        return 1;
+    }
+    auto client = std::make_unique<PilotClient>();
+    client->setSecretStore(std::make_unique<MemorySecretStore>());
+    client->start();
+    Run run{*client};
+
+    if (!connectTo(*client, run, empty)) {
+        std::fprintf(stderr, "no login on the empty server\n");
+        return 1;
+    }
+    cslSetRenderer(askEveryPlane, nullptr);
+    run.framesUntil([] { return false; }, 1);
+    const std::vector<double> none = run.measure();
+    client->disconnect();
+
+    if (!connectTo(*client, run, busy)) {
+        std::fprintf(stderr, "no login on the busy server\n");
+        return 1;
+    }
+    if (!run.framesUntil([] { return cslCountPlanes() == 500; }, 30)) {
+        std::fprintf(stderr, "only %d planes registered\n", cslCountPlanes());
+        return 1;
+    }
+    const std::vector<double> crowd = run.measure();
+    const int planes = cslCountPlanes();
+    client->disconnect();
+    client->stop();
+    client.reset();
+    busy.stop();
+    empty.stop();
+
+    std::printf("plug-in time per frame (budget %.3f ms at 60 fps), %d planes in the second run\n",
+                kFrame * 1000, planes);
+    print("no pilots", none);
+    print("500 pilots", crowd);
+    std::printf("p50 ratio 500/none: %.2f\n", percentile(crowd, 50) / percentile(none, 50));
+    return 0;
+}
