@@ -315,32 +315,31 @@ TEST_F(CduPagesTest, HitTestKeyColumnsRowsAndPanelAreasToTheirEdges) {
         int x, y, key;
     };
     const Case cases[] = {
-        {l + 5, t - 2 * ch - 5, 1},
-        {l + 5 * cw + 5, t - ch - 5, 1},
-        {l + 4, t - 2 * ch - 5, 0},
-        {l + 5 * cw + 6, t - ch - 5, 0},
-        {l + 5, t - ch - 4, 0},
-        {l + 5, t - 12 * ch - 5, 6},
-        {l + 5, t - 12 * ch - 6, 0},
-        {r - 5 * cw - 160, t - 4 * ch - 5, 8},
-        {r - 160, t - 3 * ch - 5, 8},
-        {r - 159, t - 3 * ch - 5, 0},
-        {l + 524, t - 104, 20},
-        {l + 554, t - 119, 20},
-        {l + 523, t - 104, 0},
-        {l + 621, t - 86, 21},
-        {l + 651, t - 114, 21},
-        {l + 630, t - 53, 22},
-        {l + 647, t - 67, 22},
-        {l + 566, t - 106, 23},
-        {l + 596, t - 114, 23},
-        {l + 597, t - 110, 0},
-        // Where the TCAS area meets the right key column, the key wins.
-        {l + 566, t - 102, 11},
-        {l + 596, t - 122, 12},
+        {l + 5, t - 2 * ch - 5, 1},   {l + 5 * cw + 5, t - ch - 5, 1},
+        {l + 4, t - 2 * ch - 5, 0},   {l + 5 * cw + 6, t - ch - 5, 0},
+        {l + 5, t - ch - 4, 0},       {l + 5, t - 12 * ch - 5, 6},
+        {l + 5, t - 12 * ch - 6, 0},  {r - 5 * cw - 160, t - 4 * ch - 5, 8},
+        {r - 160, t - 3 * ch - 5, 8}, {r - 159, t - 3 * ch - 5, 0},
+        {l + 524, t - 104, 20},       {l + 554, t - 119, 20},
+        {l + 523, t - 104, 0},        {l + 621, t - 86, 21},
+        {l + 651, t - 114, 21},       {l + 630, t - 53, 22},
+        {l + 647, t - 67, 22},        {l + 566, t - 106, 23},
+        {l + 596, t - 114, 23},       {l + 597, t - 110, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cdu->hitTest(c.x, c.y), c.key) << c.x - l << "," << t - c.y;
+
+    // Where the TCAS area meets the right key column (it does with wider
+    // fonts), the key wins.
+    for (int dx = 566; dx <= 596; ++dx)
+        for (int dy = 102; dy <= 122; ++dy) {
+            const int x = l + dx, y = t - dy;
+            int key = 23;
+            if (x >= r - 5 * cw - 160 && x <= r - 160)
+                for (int i = 0; i < 6; ++i)
+                    if (y >= t - (2 * i + 2) * ch - 5 && y <= t - (2 * i + 1) * ch - 5) key = i + 7;
+            EXPECT_EQ(cdu->hitTest(x, y), key) << dx << "," << dy;
+        }
 }
 
 TEST_F(CduPagesTest, PanelKeysActOnEveryPage) {
