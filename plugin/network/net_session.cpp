@@ -180,13 +180,32 @@ void NetSession::sendDeferredPackets() {
 }
 
 Packet NetSession::receivePacket() {
+    Packet packet = nextPacket();
+    if (packet.type == PT_INVALID) {
+        // One poll ends here; the next begins with a fresh budget.
+        linesThisPoll_ = 0;
+        bytesThisPoll_ = 0;
+    }
+    return packet;
+}
+
+Packet NetSession::nextPacket() {
+    budgetSpent_ = false;
     if (!connected_) return Packet();
     if (!LineSocket::isConnected()) {
         reportDeadSocket();
         return Packet();
     }
     for (;;) {
-        const std::string line = readLine();
+        // A server that keeps sending must not hold the simulator's frame: the rest waits.
+        if (linesThisPoll_ >= kPollLineBudget || bytesThisPoll_ >= kPollByteBudget) {
+            budgetSpent_ = true;
+            return Packet();
+        }
+        std::string line;
+        if (!tryReadLine(line)) return Packet();
+        ++linesThisPoll_;
+        bytesThisPoll_ += line.size() + 2;
         if (line.empty()) return Packet();
         Packet packet(line);
         switch (packet.type) {

@@ -37,6 +37,9 @@ class NetSession : public LineSocket {
     static constexpr int kColorWhite = 0;
     static constexpr int kColorRed = 4;
     static constexpr size_t kMaxLineLength = 399;
+    // Most lines and bytes one poll reads; what is left waits for the next poll.
+    static constexpr size_t kPollLineBudget = 100;
+    static constexpr size_t kPollByteBudget = 16 * 1024;
 
     // Reads the model aliases from aliasFile when it is given.
     explicit NetSession(const std::string& aliasFile = "");
@@ -54,7 +57,11 @@ class NetSession : public LineSocket {
     void answerServerIdentification(const Packet& packet);
     void verifyServer(const Packet& packet);
     void sendDeferredPackets();
+    // The next packet for the dispatcher; type 0 ends one poll, which reads at
+    // most the poll budget of lines.
     Packet receivePacket();
+    // The last poll stopped on its budget with lines still waiting.
+    bool pollEndedOnBudget() const { return budgetSpent_; }
     void logoff();
 
     // The send gate.
@@ -102,6 +109,7 @@ class NetSession : public LineSocket {
     const std::map<std::string, std::string>& getModelAliases() const { return aliases_; }
 
   private:
+    Packet nextPacket();
     void print(int color, const std::string& text);
     void dropConnection();
     void reportDeadSocket();
@@ -131,6 +139,9 @@ class NetSession : public LineSocket {
     uint32_t lastLightsWord_ = 0;
     uint64_t handshakeSeed_ = 0;
     uint64_t handshakeAnswer_ = 0;
+    size_t linesThisPoll_ = 0;
+    size_t bytesThisPoll_ = 0;
+    bool budgetSpent_ = false;
     // Network model text -> local model text.
     std::map<std::string, std::string> aliases_;
 };

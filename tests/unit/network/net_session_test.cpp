@@ -299,3 +299,28 @@ TEST(Handshake, AnswerAndProofAreThirtyOneBitAndDependOnTheirInputs) {
     EXPECT_NE(handshakeProof("1234567", 1700000000000ull, 2),
               handshakeProof("1234567", 1700000000001ull, 2));
 }
+
+TEST_F(SessionTest, FloodIsReadAtMostOneBudgetPerPoll) {
+    loginAndRegister();
+    constexpr int kLines = 1000;
+    for (int i = 0; i < kLines; ++i)
+        server->sendToAll(i % 2 ? "$PISERVER:ABC123:" + std::to_string(i)
+                                : "#TMSERVER:ABC123:" + std::to_string(i));
+    server->sendToAll("#TMSERVER:ABC123:end");
+    size_t polls = 0;
+    ASSERT_TRUE(test::pollUntil([&] {
+        ++polls;
+        size_t handed = 0;
+        for (Packet p = session.receivePacket(); p.type != PT_INVALID;
+             p = session.receivePacket()) {
+            returned.push_back(p);
+            ++handed;
+        }
+        // Answered pings count against the budget too.
+        EXPECT_LE(handed, NetSession::kPollLineBudget);
+        return !returned.empty() && returned.back().params[0] == "end";
+    }));
+    EXPECT_EQ(returned.size(), size_t(kLines / 2 + 1)) << "every line is handled in later polls";
+    EXPECT_GE(polls, size_t(kLines / NetSession::kPollLineBudget));
+    EXPECT_TRUE(session.isSessionConnected());
+}
