@@ -39,7 +39,7 @@ bool LineSocket::open(const std::string& host, const std::string& port) {
     auto endpoints = resolver.resolve(asio::ip::tcp::v4(), host, port,
                                       asio::ip::resolver_base::numeric_service, ec);
     if (!ec) asio::connect(impl_->socket, endpoints, ec);
-    // Reads must never wait; writes wait explicitly in writeLine.
+    // Reads and writes never wait.
     if (!ec) impl_->socket.non_blocking(true, ec);
     if (ec) {
         fail(ec.message(), false);
@@ -54,11 +54,15 @@ bool LineSocket::open(const std::string& host, const std::string& port) {
 void LineSocket::close() {
     asio::error_code ignored;
     if (impl_->socket.is_open()) {
+        // What the socket takes at once still goes out (a logoff line), without waiting.
+        if (open_) sendQueued(ignored);
         impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         impl_->socket.close(ignored);
     }
     open_ = false;
     buffer_.clear();
+    outgoing_.clear();
+    outgoingStart_ = 0;
 }
 
 bool LineSocket::isConnected() const {
@@ -125,23 +129,46 @@ bool LineSocket::hasWaitingData() {
     return buffer_.hasCompleteLine() || buffer_.size() > kMaxLineLength;
 }
 
+void LineSocket::sendQueued(std::error_code& ec) {
+    ec.clear();
+    while (outgoingStart_ < outgoing_.size()) {
+        // Asio sends with MSG_NOSIGNAL, so a closed peer is an error, not SIGPIPE.
+        outgoingStart_ += impl_->socket.send(
+            asio::buffer(outgoing_.data() + outgoingStart_, outgoing_.size() - outgoingStart_), 0,
+            ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            ec.clear();
+            break;
+        }
+        if (ec) break;
+    }
+    if (outgoingStart_ == outgoing_.size()) {
+        outgoing_.clear();
+        outgoingStart_ = 0;
+    }
+}
+
+void LineSocket::flushOutgoing() {
+    if (!open_) return;
+    std::error_code ec;
+    sendQueued(ec);
+    if (ec) fail(ec.message(), false);
+}
+
 bool LineSocket::writeLine(const std::string& text) {
     if (!isConnected()) return false;
-    const std::string data = text + "\r\n";
-    size_t sent = 0;
-    while (sent < data.size()) {
-        asio::error_code ec;
-        // Asio sends with MSG_NOSIGNAL, so a closed peer is an error, not SIGPIPE.
-        sent += impl_->socket.send(asio::buffer(data.data() + sent, data.size() - sent), 0, ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            impl_->socket.wait(asio::socket_base::wait_write, ec);
-        }
-        if (ec) {
-            fail(ec.message(), false);
-            return false;
-        }
+    if (outgoingSize() + text.size() + 2 > kMaxOutgoing) {
+        fail("Outgoing buffer full: the server takes no data", false);
+        return false;
     }
-    return true;
+    if (outgoingStart_ > 0) {
+        outgoing_.erase(0, outgoingStart_);
+        outgoingStart_ = 0;
+    }
+    outgoing_ += text;
+    outgoing_ += "\r\n";
+    flushOutgoing();
+    return open_;
 }
 
 std::string LineSocket::getLastError() const {

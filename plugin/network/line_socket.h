@@ -3,6 +3,7 @@
 // arrived: bytes are gathered in a buffer and only complete lines come out.
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "plugin/network/line_buffer.h"
 
@@ -12,6 +13,8 @@ class LineSocket {
   public:
     // Longest line accepted from the peer, line end not counted.
     static constexpr size_t kMaxLineLength = 4096;
+    // Most bytes waiting to be sent; a peer that takes none for this long is dropped.
+    static constexpr size_t kMaxOutgoing = 64 * 1024;
 
     LineSocket();
     ~LineSocket();
@@ -29,8 +32,12 @@ class LineSocket {
     std::string readLine();
     // Same, but tells an empty line apart from "nothing to read".
     bool tryReadLine(std::string& line);
-    // Writes text + CR LF, blocking until the whole line is taken.
+    // Queues text + CR LF and sends what the socket takes now; never waits.
+    // False, and the socket closed, when the queue would exceed kMaxOutgoing.
     bool writeLine(const std::string& text);
+    // Sends what the socket takes now of the queued bytes; never waits.
+    void flushOutgoing();
+    size_t outgoingSize() const { return outgoing_.size() - outgoingStart_; }
     std::string getLastError() const;
     // Own address of the connection as dotted decimal; "" when not open.
     std::string getLocalAddressText() const;
@@ -45,6 +52,8 @@ class LineSocket {
     void fillBuffer();
     bool takeLine(std::string& line);
     void fail(const std::string& message, bool readError);
+    // Sends what the socket takes now; the error, if any, in ec.
+    void sendQueued(std::error_code& ec);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -52,6 +61,8 @@ class LineSocket {
     std::string port_;
     std::string lastError_;
     LineBuffer buffer_{kMaxLineLength};
+    std::string outgoing_;
+    size_t outgoingStart_ = 0; // outgoing_ before it is already sent
     bool open_ = false;
     bool readError_ = false;
     bool atEnd_ = false;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "plugin/network/handshake.h"
+#include "plugin/core/log.h"
 #include "plugin/core/nav_helpers.h"
 #include "plugin/core/text_helpers.h"
 #include "plugin/network/flight_plan.h"
@@ -114,10 +115,32 @@ void NetSession::dropConnection() {
     registered_ = false;
 }
 
+void NetSession::noteEnd(const std::string& reason) {
+    endReason_ = reason;
+    print(kColorRed, reason);
+    logText("X-Wemp: " + reason + "\r\n");
+}
+
+void NetSession::endSession(const std::string& reason) {
+    close();
+    dropConnection();
+    noteEnd(reason);
+}
+
 void NetSession::reportDeadSocket() {
     dropConnection();
     const std::string error = getLastError();
-    if (!error.empty()) print(kColorRed, "Connection error: " + error);
+    noteEnd(error.empty() ? "Connection closed by the server" : "Connection error: " + error);
+}
+
+void NetSession::pump(double now) {
+    if (!connected_) return;
+    flushOutgoing();
+    if (registered_) return;
+    if (loginStartedAt_ < 0) loginStartedAt_ = now;
+    if (now - loginStartedAt_ > kLoginDeadline && LineSocket::isConnected())
+        endSession("Login timed out: the server did not answer within " +
+                   std::to_string(int(kLoginDeadline)) + " seconds");
 }
 
 void NetSession::login(const std::string& host, const std::string& port,
@@ -128,6 +151,8 @@ void NetSession::login(const std::string& host, const std::string& port,
         print(kColorRed, "Cannot log in: no aircraft type is set to announce to the network.");
         return;
     }
+    endReason_.clear();
+    loginStartedAt_ = -1;
     open(host, port);
     connected_ = true;
     registered_ = false;
@@ -168,9 +193,7 @@ void NetSession::verifyServer(const Packet& packet) {
         sendDeferredPackets();
         return;
     }
-    print(kColorRed, "The server you are connecting to is not an Koru server.");
-    close();
-    dropConnection();
+    endSession("The server you are connecting to is not an Koru server.");
 }
 
 void NetSession::sendDeferredPackets() {
@@ -239,9 +262,12 @@ Packet NetSession::nextPacket() {
         case PT_KILL:
             dropConnection();
             close();
+            // The dispatcher shows the kick itself.
+            endReason_ = "Kicked: " + (packet.params.empty() ? std::string("(no reason given)")
+                                                             : packet.params[0]);
             return packet;
         case PT_ERROR:
-            if (!LineSocket::isConnected()) dropConnection();
+            if (!LineSocket::isConnected()) reportDeadSocket();
             return packet;
         case PT_PLANE_INFO:
             if (!packet.params.empty() && packet.params[0].size() >= 5) {
@@ -261,6 +287,7 @@ void NetSession::logoff() {
     if (!breaksLine(line)) writeLine(line);
     close();
     dropConnection();
+    endReason_.clear();
     lastLightsWord_ = 0;
 }
 

@@ -40,6 +40,8 @@ class NetSession : public LineSocket {
     // Most lines and bytes one poll reads; what is left waits for the next poll.
     static constexpr size_t kPollLineBudget = 100;
     static constexpr size_t kPollByteBudget = 16 * 1024;
+    // Seconds a connected server has to register the login.
+    static constexpr double kLoginDeadline = 30;
 
     // Reads the model aliases from aliasFile when it is given.
     explicit NetSession(const std::string& aliasFile = "");
@@ -60,6 +62,12 @@ class NetSession : public LineSocket {
     // The next packet for the dispatcher; type 0 ends one poll, which reads at
     // most the poll budget of lines.
     Packet receivePacket();
+    // Once a frame: sends what waits to be sent and ends a login that has had
+    // no answer for kLoginDeadline seconds. now: the simulator's elapsed time.
+    void pump(double now);
+    // Why the last session ended ("" while one is up or after a logoff); the
+    // same text was printed in red and written to the log.
+    const std::string& endReason() const { return endReason_; }
     // The last poll stopped on its budget with lines still waiting.
     bool pollEndedOnBudget() const { return budgetSpent_; }
     void logoff();
@@ -112,6 +120,9 @@ class NetSession : public LineSocket {
     Packet nextPacket();
     void print(int color, const std::string& text);
     void dropConnection();
+    // Closes the socket, leaves the session and tells the pilot and the log why.
+    void endSession(const std::string& reason);
+    void noteEnd(const std::string& reason);
     void reportDeadSocket();
     Packet makePacket(int type, const std::string& destination) const;
 
@@ -139,6 +150,8 @@ class NetSession : public LineSocket {
     uint32_t lastLightsWord_ = 0;
     uint64_t handshakeSeed_ = 0;
     uint64_t handshakeAnswer_ = 0;
+    std::string endReason_;
+    double loginStartedAt_ = -1; // when pump first saw the login; -1 before
     size_t linesThisPoll_ = 0;
     size_t bytesThisPoll_ = 0;
     bool budgetSpent_ = false;

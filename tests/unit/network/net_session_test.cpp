@@ -245,7 +245,10 @@ TEST_F(SessionTest, DeadLinkClearsTheSessionAndPendingPacketsWaitForTheNextRegis
     server->disconnectAll();
     ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
     EXPECT_FALSE(session.isRegistered());
-    EXPECT_TRUE(printed.empty()) << "a clean close has no error text";
+    EXPECT_THAT(printed,
+                ElementsAre(std::make_pair(NetSession::kColorRed,
+                                           std::string("Connection closed by the server"))));
+    EXPECT_EQ(session.endReason(), "Connection closed by the server");
 
     session.sendPlaneInfo("B738");
     login();
