@@ -246,6 +246,7 @@ void PilotClient::readStartConfig() {
     maxSendBps_ = s.maxSendBps;
     maxRecvBps_ = s.maxRecvBps;
     stunServer_ = s.stunServer;
+    session_.setConnectDeadline(s.connectTimeout);
 
     const std::string icaoPath = resourceDirectory() + kIcaoTableFile;
     if (FILE* f = std::fopen(icaoPath.c_str(), "r"))

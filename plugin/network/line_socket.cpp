@@ -16,6 +16,13 @@ constexpr size_t kBufferLimit = 64 * 1024;
 struct LineSocket::Impl {
     asio::io_context io;
     asio::ip::tcp::socket socket{io};
+    // Looks names up on asio's own thread; its answer comes through io.poll().
+    asio::ip::tcp::resolver resolver{io};
+    unsigned attempt = 0; // handlers of an earlier open find a newer number and do nothing
+};
+
+struct LineSocket::Endpoint {
+    asio::ip::tcp::endpoint value;
 };
 
 LineSocket::LineSocket() : impl_(std::make_unique<Impl>()) {}
@@ -33,29 +40,64 @@ bool LineSocket::open(const std::string& host, const std::string& port) {
     port_ = port;
     buffer_.clear();
     atEnd_ = false;
-
-    asio::error_code ec;
-    asio::ip::tcp::resolver resolver(impl_->io);
-    auto endpoints = resolver.resolve(asio::ip::tcp::v4(), host, port,
-                                      asio::ip::resolver_base::numeric_service, ec);
-    if (!ec) asio::connect(impl_->socket, endpoints, ec);
-    // Reads and writes never wait.
-    if (!ec) impl_->socket.non_blocking(true, ec);
-    if (ec) {
-        fail(ec.message(), false);
-        return false;
-    }
     // A new connection starts without the previous one's failure text.
     lastError_.clear();
     open_ = true;
-    return true;
+    connecting_ = true;
+    const unsigned attempt = ++impl_->attempt;
+
+    asio::error_code ec;
+    const auto address = asio::ip::make_address_v4(host, ec);
+    if (!ec) {
+        startConnect({{address, static_cast<uint16_t>(number)}});
+    } else {
+        impl_->resolver.async_resolve(
+            asio::ip::tcp::v4(), host, port, asio::ip::resolver_base::numeric_service,
+            [this, attempt](const asio::error_code& error,
+                            const asio::ip::tcp::resolver::results_type& results) {
+                if (attempt != impl_->attempt || !connecting_) return;
+                if (error || results.empty()) {
+                    fail(error ? error.message() : "Host not found", false);
+                    return;
+                }
+                startConnect({results.begin()->endpoint()});
+            });
+    }
+    pollConnect();
+    return open_;
+}
+
+void LineSocket::startConnect(const Endpoint& endpoint) {
+    const unsigned attempt = impl_->attempt;
+    impl_->socket.async_connect(endpoint.value, [this, attempt](const asio::error_code& error) {
+        if (attempt != impl_->attempt || !connecting_) return;
+        asio::error_code ec = error;
+        // Reads and writes never wait.
+        if (!ec) impl_->socket.non_blocking(true, ec);
+        if (ec) {
+            fail(ec.message(), false);
+            return;
+        }
+        connecting_ = false;
+        flushOutgoing();
+    });
+}
+
+void LineSocket::pollConnect() {
+    if (!connecting_) return;
+    // Runs the look-up and connect handlers that are ready; never waits.
+    impl_->io.restart();
+    impl_->io.poll();
 }
 
 void LineSocket::close() {
     asio::error_code ignored;
+    const bool connected = open_ && !connecting_;
+    connecting_ = false;
+    impl_->resolver.cancel();
     if (impl_->socket.is_open()) {
         // What the socket takes at once still goes out (a logoff line), without waiting.
-        if (open_) sendQueued(ignored);
+        if (connected) sendQueued(ignored);
         impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         impl_->socket.close(ignored);
     }
@@ -77,7 +119,8 @@ void LineSocket::fail(const std::string& message, bool readError) {
 }
 
 void LineSocket::fillBuffer() {
-    if (!open_ || atEnd_) return;
+    pollConnect();
+    if (!open_ || atEnd_ || connecting_) return;
     char chunk[4096];
     while (buffer_.size() < kBufferLimit) {
         asio::error_code ec;
@@ -149,7 +192,8 @@ void LineSocket::sendQueued(std::error_code& ec) {
 }
 
 void LineSocket::flushOutgoing() {
-    if (!open_) return;
+    pollConnect();
+    if (!open_ || connecting_) return;
     std::error_code ec;
     sendQueued(ec);
     if (ec) fail(ec.message(), false);
@@ -176,7 +220,7 @@ std::string LineSocket::getLastError() const {
 }
 
 std::string LineSocket::getLocalAddressText() const {
-    if (!open_) return "";
+    if (!open_ || connecting_) return "";
     asio::error_code ec;
     const auto endpoint = impl_->socket.local_endpoint(ec);
     if (ec || !endpoint.address().is_v4()) return "";

@@ -21,9 +21,15 @@ class LineSocket {
     LineSocket(const LineSocket&) = delete;
     LineSocket& operator=(const LineSocket&) = delete;
 
-    // Looks the host up and connects (blocking). False without an error text
-    // when the port is not a number from 1 to 65535.
+    // Starts looking the host up and connecting, without waiting: lines written
+    // meanwhile queue, and reads, writes and pollConnect carry the connect on.
+    // False without an error text when the port is not a number from 1 to
+    // 65535; false with one when the connect has already failed.
     bool open(const std::string& host, const std::string& port);
+    // Carries a pending look-up and connect on; never waits.
+    void pollConnect();
+    // Open, and the look-up or connect still under way.
+    bool isConnecting() const { return open_ && connecting_; }
     void close();
     // Open, and the peer has not closed the stream or complete lines it sent
     // before closing still wait.
@@ -50,6 +56,8 @@ class LineSocket {
 
   private:
     void fillBuffer();
+    struct Endpoint;
+    void startConnect(const Endpoint& endpoint);
     bool takeLine(std::string& line);
     void fail(const std::string& message, bool readError);
     // Sends what the socket takes now; the error, if any, in ec.
@@ -65,6 +73,7 @@ class LineSocket {
     size_t outgoingStart_ = 0; // outgoing_ before it is already sent
     bool open_ = false;
     bool readError_ = false;
+    bool connecting_ = false;
     bool atEnd_ = false;
 };
 

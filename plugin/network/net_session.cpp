@@ -49,6 +49,12 @@ std::string formatSquawk(int squawk) {
     return text;
 }
 
+std::string formatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
 uint64_t utcMilliseconds() {
     using namespace std::chrono;
     return static_cast<uint64_t>(
@@ -135,12 +141,19 @@ void NetSession::reportDeadSocket() {
 
 void NetSession::pump(double now) {
     if (!connected_) return;
-    flushOutgoing();
-    if (registered_) return;
     if (loginStartedAt_ < 0) loginStartedAt_ = now;
-    if (now - loginStartedAt_ > kLoginDeadline && LineSocket::isConnected())
+    flushOutgoing();
+    if (isConnecting()) {
+        if (now - loginStartedAt_ > connectDeadline_)
+            endSession("Could not connect to " + host_ + ": no answer within " +
+                       formatSeconds(connectDeadline_) + " seconds");
+        return;
+    }
+    if (registered_ || !LineSocket::isConnected()) return;
+    if (connectedAt_ < 0) connectedAt_ = now;
+    if (now - connectedAt_ > kLoginDeadline)
         endSession("Login timed out: the server did not answer within " +
-                   std::to_string(int(kLoginDeadline)) + " seconds");
+                   formatSeconds(kLoginDeadline) + " seconds");
 }
 
 void NetSession::login(const std::string& host, const std::string& port,
@@ -153,6 +166,7 @@ void NetSession::login(const std::string& host, const std::string& port,
     }
     endReason_.clear();
     loginStartedAt_ = -1;
+    connectedAt_ = -1;
     open(host, port);
     connected_ = true;
     registered_ = false;

@@ -40,6 +40,8 @@ class NetSession : public LineSocket {
     // Most lines and bytes one poll reads; what is left waits for the next poll.
     static constexpr size_t kPollLineBudget = 100;
     static constexpr size_t kPollByteBudget = 16 * 1024;
+    // Seconds the look-up and connect may take unless configured otherwise.
+    static constexpr double kDefaultConnectDeadline = 15;
     // Seconds a connected server has to register the login.
     static constexpr double kLoginDeadline = 30;
 
@@ -62,9 +64,13 @@ class NetSession : public LineSocket {
     // The next packet for the dispatcher; type 0 ends one poll, which reads at
     // most the poll budget of lines.
     Packet receivePacket();
-    // Once a frame: sends what waits to be sent and ends a login that has had
-    // no answer for kLoginDeadline seconds. now: the simulator's elapsed time.
+    // Once a frame: carries the connect on, sends what waits to be sent, and
+    // ends a connect that takes longer than the connect deadline or a login
+    // that has no answer kLoginDeadline seconds after the connect. now: the
+    // simulator's elapsed time.
     void pump(double now);
+    void setConnectDeadline(double seconds) { connectDeadline_ = seconds; }
+    double connectDeadline() const { return connectDeadline_; }
     // Why the last session ended ("" while one is up or after a logoff); the
     // same text was printed in red and written to the log.
     const std::string& endReason() const { return endReason_; }
@@ -152,6 +158,8 @@ class NetSession : public LineSocket {
     uint64_t handshakeAnswer_ = 0;
     std::string endReason_;
     double loginStartedAt_ = -1; // when pump first saw the login; -1 before
+    double connectedAt_ = -1;    // when pump first saw the connection up
+    double connectDeadline_ = kDefaultConnectDeadline;
     size_t linesThisPoll_ = 0;
     size_t bytesThisPoll_ = 0;
     bool budgetSpent_ = false;

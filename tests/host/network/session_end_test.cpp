@@ -65,4 +65,28 @@ TEST_F(SessionEndTest, PilotsOwnDisconnectIsLoggedAsSuch) {
     EXPECT_NE(host::log().find("X-Wemp: Disconnected (by the pilot)\r\n"), std::string::npos);
 }
 
+class ConnectDeadlineTest : public SessionEndTest {
+  protected:
+    void SetUp() override {
+        conf = "[ACCOUNT]\r\nCONNECTTIMEOUT=5\r\n";
+        SessionEndTest::SetUp();
+    }
+};
+
+TEST_F(ConnectDeadlineTest, ServerThatNeverAcceptsEndsAtTheConfiguredDeadline) {
+    test::RawPeer peer(0);
+    peer.fillBacklog();
+    connect("127.0.0.1", peer.port());
+    int frames = 0;
+    ASSERT_TRUE(framesUntil(
+        [&] {
+            ++frames;
+            return debugCount("Disconnected") > 0;
+        },
+        0.1, 200));
+    EXPECT_GE(frames * 0.1, 5 - 0.5) << "frames ran on while the connect was pending";
+    EXPECT_EQ(debugCount("Could not connect to 127.0.0.1: no answer within 5 seconds"), 1);
+    EXPECT_NE(host::log().find("X-Wemp: Disconnected (Could not connect"), std::string::npos);
+}
+
 } // namespace

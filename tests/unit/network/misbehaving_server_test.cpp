@@ -120,4 +120,33 @@ TEST_F(MisbehavingServer, QueuedLinesGoOutWhenTheServerReadsAgain) {
     EXPECT_TRUE(session.isSessionConnected());
 }
 
+TEST_F(MisbehavingServer, ServerThatNeverAcceptsEndsAtTheConnectDeadline) {
+    RawPeer peer(0);
+    peer.fillBacklog();
+    session.setConnectDeadline(15);
+    loginTo(peer);
+    EXPECT_TRUE(session.isSessionConnected()) << "the connect goes on without waiting";
+    for (double now : {0.0, 5.0, 14.9}) {
+        session.pump(now);
+        EXPECT_EQ(session.receivePacket().type, PT_INVALID);
+    }
+    EXPECT_TRUE(session.isConnecting());
+    session.pump(15.1);
+    EXPECT_FALSE(session.isSessionConnected());
+    EXPECT_TRUE(printedInRed("Could not connect to 127.0.0.1: no answer within 15 seconds"));
+}
+
+TEST_F(MisbehavingServer, HostNamesAreLookedUpWithoutWaiting) {
+    koru::KoruServer server;
+    ASSERT_TRUE(server.start());
+    session.login("localhost", std::to_string(server.port()), "ABC123", "1", "pw", false, 16,
+                  "Jane");
+    ASSERT_TRUE(test::pollUntil([&] {
+        session.pump(1);
+        session.receivePacket();
+        return session.isRegistered() || !session.isSessionConnected();
+    }));
+    EXPECT_TRUE(session.isRegistered());
+}
+
 } // namespace

@@ -205,7 +205,12 @@ TEST_F(SessionTest, UnreachableHostPrintsConnectionError) {
     session.setHooks({[this](int c, const std::string& t) { printed.emplace_back(c, t); }, nullptr,
                       nullptr, nullptr, nullptr});
     session.login("127.0.0.1", port, "ABC123", "1", "pw", false, 16, "Jane");
-    EXPECT_FALSE(session.isSessionConnected());
+    // The connect never waits; the refusal comes with a later poll.
+    ASSERT_TRUE(test::pollUntil([&] {
+        session.pump(1);
+        session.receivePacket();
+        return !session.isSessionConnected();
+    }));
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].first, NetSession::kColorRed);
     EXPECT_EQ(printed[0].second.rfind("Connection error: ", 0), 0u) << printed[0].second;
