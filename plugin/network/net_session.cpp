@@ -55,10 +55,15 @@ std::string formatSeconds(double seconds) {
     return text;
 }
 
+// The handshake's clock counts milliseconds since 1 January of year 1 (UTC),
+// not since 1970.
+constexpr uint64_t kYearOneToUnixEpochMs = 62135596800000ull;
+
 uint64_t utcMilliseconds() {
     using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return kYearOneToUnixEpochMs +
+           static_cast<uint64_t>(
+               duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 } // namespace
@@ -244,7 +249,8 @@ Packet NetSession::nextPacket() {
         ++linesThisPoll_;
         bytesThisPoll_ += line.size() + 2;
         if (line.empty()) return Packet();
-        Packet packet(line);
+        // Everything handed on may reach a console: no raw control bytes.
+        Packet packet(printableText(line));
         switch (packet.type) {
         case PT_SERVER_ID:
             answerServerIdentification(packet);

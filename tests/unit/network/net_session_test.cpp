@@ -17,7 +17,15 @@ std::vector<std::string> tokens(const std::vector<Packet>& packets) {
 }
 } // namespace
 
+namespace {
+uint64_t unixMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+} // namespace
+
 TEST_F(SessionTest, LoginHandshakeRegistersAndSendsDeferredPacketsInOrder) {
+    const uint64_t before = unixMs();
     startServer();
     login();
     // Asked for before registration: these wait.
@@ -37,6 +45,11 @@ TEST_F(SessionTest, LoginHandshakeRegistersAndSendsDeferredPacketsInOrder) {
     EXPECT_EQ(lines[2], "&RABC123:SERVER:1");
     EXPECT_EQ(lines[3], "-PDABC123:SERVER:C172");
     EXPECT_EQ(lines[4], "$NVABC123:SERVER:ABC123:1");
+    // The seed's clock counts from 1 January of year 1, not from 1970.
+    const uint64_t seed = std::stoull(lines[1].substr(lines[1].rfind(':') + 1));
+    const uint64_t yearOne = 62135596800000ull;
+    EXPECT_GE(seed, yearOne + before + 31337);
+    EXPECT_LE(seed, yearOne + unixMs() + 31337 + 32767);
 
     EXPECT_TRUE(returned.empty()) << "the handshake never reaches the dispatcher";
     EXPECT_EQ(session.getCallsign(), "ABC123");
@@ -331,4 +344,14 @@ TEST_F(SessionTest, FloodIsReadAtMostOneBudgetPerPoll) {
     EXPECT_EQ(returned.size(), size_t(kLines / 2 + 1)) << "every line is handled in later polls";
     EXPECT_GE(polls, size_t(kLines / NetSession::kPollLineBudget));
     EXPECT_TRUE(session.isSessionConnected());
+}
+
+TEST_F(SessionTest, ControlBytesFromTheServerArriveAsReadableText) {
+    loginAndRegister();
+    server->sendToAll(std::string("#TMSERVER:ABC123:a\x01"
+                                  "b\x7f"
+                                  "c\x1b[2J\tend\xc3\xa9"));
+    ASSERT_TRUE(pollSession([&] { return !returned.empty(); }));
+    EXPECT_EQ(returned[0].params[0], "a?b?c?[2J?end\xc3\xa9");
+    EXPECT_EQ(returned[0].line.find('\x01'), std::string::npos);
 }
