@@ -32,9 +32,12 @@ bool Packet::parse(const std::string& text) {
     line = text;
     type = PT_INVALID;
     size_t tokenLength = 0;
+    if (text.empty()) return false;
     for (int i = 1; i < kPacketTypeCount; ++i) {
-        tokenLength = std::char_traits<char>::length(packetTokens[i]);
-        if (text.compare(0, tokenLength, packetTokens[i]) == 0) {
+        const char* token = packetTokens[i];
+        if (token[0] != text[0]) continue;
+        tokenLength = std::char_traits<char>::length(token);
+        if (text.compare(0, tokenLength, token) == 0) {
             type = i;
             break;
         }
@@ -57,6 +60,11 @@ bool Packet::parse(const std::string& text) {
     next(source);
     next(destination);
     params.clear();
+    // One allocation for the list, not one per doubling.
+    if (pos <= end)
+        params.reserve(static_cast<size_t>(std::count(
+                           text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), ':')) +
+                       1);
     while (pos <= end) {
         params.emplace_back();
         next(params.back());
