@@ -1,9 +1,10 @@
 #include "updater/base_steps.h"
 
-#include "updater/mainwindow_form.h"
 #include "updater/store.h"
 
-BaseSteps::BaseSteps(MainWindow* window, Ui_MainWindow* form) : mainWindow(window), ui(form) {
+#include <climits>
+
+BaseSteps::BaseSteps(QObject* parent) : QObject(parent) {
     installFolder =
         openStore()->value(QStringLiteral("FolderName"), defaultInstallFolder()).toString();
 }
@@ -23,30 +24,30 @@ void BaseSteps::releaseFile(bool remove) {
 }
 
 void BaseSteps::addLog(const QString& text) {
-    ui->listWidget->addItem(text);
-    ui->listWidget->scrollToBottom();
+    emit logLine(text);
 }
 
 void BaseSteps::setProgress(int min, int max, int value, int step) {
     progressStep = step;
     progressValue = value;
-    ui->progressBar->setRange(min, max);
-    ui->progressBar->setValue(value);
+    progressMin = min;
+    progressMax = max;
+    emit progressChanged(min, max, value);
 }
 
 void BaseSteps::stepProgress() {
     progressValue += progressStep;
-    ui->progressBar->setValue(progressValue);
+    emit progressChanged(progressMin, progressMax, progressValue);
 }
 
 void BaseSteps::setProgressValue(int value) {
-    ui->progressBar->setValue(value);
+    emit progressChanged(progressMin, progressMax, value);
 }
 
 void BaseSteps::showTransfer(qint64 done, qint64 total) {
     int shift = 0;
     while ((total >> shift) > INT_MAX || (done >> shift) > INT_MAX)
         ++shift;
-    ui->progressBar->setMaximum(int(total >> shift));
-    ui->progressBar->setValue(int(done >> shift));
+    progressMax = int(total >> shift);
+    emit progressChanged(progressMin, progressMax, int(done >> shift));
 }

@@ -2,13 +2,10 @@
 
 #include <QFile>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
 #include <memory>
-
-class MainWindow;
-class Ui_MainWindow;
 
 // One file line of the index that a package check looked at.
 struct IndexEntry {
@@ -17,12 +14,13 @@ struct IndexEntry {
     int result = -1;    // 0 as listed, 1 another size, -1 missing or not a file
 };
 
-// What the index and update engines share: the main window they write into,
-// the install folder and the list of checked files.
-class BaseSteps : public QWidget {
+// What the index and update engines share: the install folder, the list of
+// checked files, and log lines and progress reported by signals, so that an
+// engine runs without a window.
+class BaseSteps : public QObject {
     Q_OBJECT
   public:
-    BaseSteps(MainWindow* window, Ui_MainWindow* form);
+    explicit BaseSteps(QObject* parent = nullptr);
 
     void addLog(const QString& text);
     void setProgress(int min, int max, int value, int step);
@@ -33,18 +31,22 @@ class BaseSteps : public QWidget {
 
     const QList<IndexEntry>& entries() const { return checked; }
 
+  signals:
+    void logLine(const QString& text);
+    void progressChanged(int minimum, int maximum, int value);
+
   protected:
     // Deletes an old copy at path and opens a new, empty one for writing.
     bool createFile(const QString& path);
     // Closes the file being written and forgets it; remove also deletes it.
     void releaseFile(bool remove);
 
-    MainWindow* mainWindow;
-    Ui_MainWindow* ui;
     const QString separator = QStringLiteral("/");
     QString installFolder;
     QList<IndexEntry> checked;
     int progressStep = 0;
     int progressValue = 0;
+    int progressMin = 0;
+    int progressMax = 1;
     std::unique_ptr<QFile> file; // the download being written, if any
 };

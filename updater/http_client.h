@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QNetworkAccessManager>
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 class QIODevice;
-class QNetworkReply;
+class QTcpSocket;
 
 // Status line of an HTTP response, as the engines see it.
 class HttpResponseHeader {
@@ -32,11 +34,18 @@ bool isAcceptedStatus(int statusCode);
 // and fragment are not part of it.
 QByteArray encodeRequestPath(const QUrl& url);
 
-// One-request-at-a-time HTTP client over QNetworkAccessManager. It always talks
-// plain HTTP to the chosen host on the chosen port, follows no redirect and
-// treats only transport failures as errors: a 404 is a normal response whose
-// status the header signal reports. abort() reports the request in flight as
-// finished with an error before it returns.
+// Path of prefix + relative. Only the prefix is read as a URL: the relative
+// path is a file name, so '#', '?' and '%' in it are characters of the name and
+// each of its "/"-separated segments is percent-encoded as UTF-8.
+QByteArray requestPath(const QUrl& prefix, const QString& relative);
+
+// One-request-at-a-time HTTP/1.1 client on a plain TCP socket. It follows no
+// redirect and treats only transport failures as errors: a 404 is a normal
+// response whose status the header signal reports. The body goes to the target
+// device as it arrives, through a bounded buffer, so memory stays flat whatever
+// its size. A transfer that stays silent for longer than the time-out fails.
+// abort() reports the request in flight as finished with an error before it
+// returns. An idle connection is kept for the next request to the same host.
 class HttpClient : public QObject {
     Q_OBJECT
   public:
@@ -44,39 +53,74 @@ class HttpClient : public QObject {
     ~HttpClient() override;
 
     void setHost(const QString& host, quint16 port = 80);
+    // Longest silence allowed within a transfer, in milliseconds; 0 is none.
+    void setTimeout(int ms) { timeoutMs = ms; }
     // Sends a GET of an already encoded path; the body goes to `to`. Returns
     // the request id; a request still in flight is aborted first.
     int get(const QByteArray& encodedPath, QIODevice* to);
     void abort();
-    void close() { abort(); }
-    bool hasPendingRequest() const { return !reply.isNull(); }
+    // Aborts the request in flight and drops the kept connection.
+    void close();
+    bool hasPendingRequest() const { return active; }
     int currentId() const { return currentRequest; }
     QString errorString() const { return lastError; }
+    // The last request failed because the server went silent.
+    bool timedOut() const { return silent; }
+    // Body bytes of the current or last request.
+    qint64 bytesReceived() const { return received; }
 
   signals:
     void responseHeaderReceived(const HttpResponseHeader& header);
     void dataReadProgress(qint64 done, qint64 total);
     void requestFinished(int id, bool error);
 
-  private slots:
-    void onMetaData();
-    void onReadyRead();
-    void onFinished();
-
   private:
-    bool sendHeader(QNetworkReply* r);
-    // False when the body could not be stored and the request ended with an error.
-    bool drainInto(QNetworkReply* r);
-    void detach();
+    enum class Phase { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailer };
+    enum class Framing { Length, Chunked, UntilClose };
 
-    QNetworkAccessManager manager;
+    void connectSocket();
+    void sendRequest();
+    void onReadyRead();
+    void onClosed();
+    void onSocketError();
+    void onSilence();
+    // Reads what the socket holds; false when the request ended meanwhile.
+    bool process();
+    bool readHeadLine(QByteArray& line, int limit);
+    bool handleHead();
+    bool deliver(const char* data, qint64 size);
+    void complete();
+    void fail(const QString& why);
+    void noteActivity();
+    void dropSocket();
+    bool stillCurrent(int id) const { return active && currentRequest == id; }
+
     QString host;
     quint16 port = 80;
-    QPointer<QNetworkReply> reply;
+    QTcpSocket* socket = nullptr;
+    QString socketHost;
+    quint16 socketPort = 0;
+    bool reusable = false; // the kept connection may carry the next request
+    bool reused = false;   // the current request went out on a kept connection
+    QByteArray path;
     QPointer<QIODevice> target;
+    QTimer silence;
+    QElapsedTimer activity; // since the last byte in or out
+    int timeoutMs = 30000;
+    bool silent = false;
+
+    bool active = false;
     int currentRequest = 0;
     int nextId = 1;
-    bool headerSent = false;
+    bool anyResponseByte = false;
+    Phase phase = Phase::Head;
+    Framing framing = Framing::UntilClose;
+    QByteArray head;
+    int status = 0;
+    bool keepAlive = false;
+    qint64 remaining = 0; // of the body (Length) or of the chunk (ChunkData)
+    qint64 total = 0;
     qint64 received = 0;
+    QByteArray buffer; // bounded read buffer
     QString lastError;
 };

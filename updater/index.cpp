@@ -1,30 +1,42 @@
 #include "updater/index.h"
 
 #include "updater/index_format.h"
-#include "updater/info.h"
-#include "updater/mainwindow_form.h"
 #include "updater/store.h"
 
 #include <QFileInfo>
+#include <qplatformdefs.h>
 
 namespace {
 
-// Reads one line: up to LF, a CR before it dropped.
-QString readIndexLine(QFile& f) {
+// Reads one line as bytes: up to LF, a CR before it dropped.
+QByteArray readRawLine(QFile& f) {
     QByteArray line = f.readLine();
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
-    return QString::fromLocal8Bit(line);
+    return line;
 }
 
-QTableWidgetItem* cell(const QString& text) {
-    return new QTableWidgetItem(text);
+QString readIndexLine(QFile& f) {
+    return QString::fromLocal8Bit(readRawLine(f));
+}
+
+// Whether field [0] of a raw line is `type`. The separator and the type
+// digits are ASCII in every code page an index is written in, so most lines
+// need no decoding to be passed over.
+bool rawTypeIs(const QByteArray& line, const char* type) {
+    int from = 0;
+    while (from < line.size() && line.at(from) == '%')
+        ++from;
+    int end = line.indexOf('%', from);
+    if (end < 0) end = line.size();
+    const int n = int(qstrlen(type));
+    return end - from == n && qstrncmp(line.constData() + from, type, uint(n)) == 0;
 }
 
 } // namespace
 
-Index::Index(MainWindow* window, Ui_MainWindow* form, info* infoWin)
-    : BaseSteps(window, form), infoWindow(infoWin) {
+Index::Index(QObject* parent) : BaseSteps(parent) {
+    qRegisterMetaType<PackageRow>();
     connect(&http, &HttpClient::requestFinished, this, &Index::httpRequestFinished);
     connect(&http, &HttpClient::dataReadProgress, this, &Index::updateDataReadProgress);
     connect(&http, &HttpClient::responseHeaderReceived, this, &Index::readResponseHeader);
@@ -50,12 +62,15 @@ void Index::start() {
     setProgress(0, 1, 0, 1);
 
     auto store = openStore();
-    const QUrl url(store->value(QStringLiteral("curServer")).toString() +
-                   store->value(QStringLiteral("IndexFile")).toString());
-    downloadFile(url, installFolder + separator + tr("sorbe-indexes.idx"));
+    const QUrl server(store->value(QStringLiteral("curServer")).toString());
+    downloadFile(server, store->value(QStringLiteral("IndexFile")).toString(), indexCopy());
 }
 
-void Index::downloadFile(const QUrl& url, const QString& localPath) {
+QString Index::indexCopy() const {
+    return installFolder + separator + tr("sorbe-indexes.idx");
+}
+
+void Index::downloadFile(const QUrl& server, const QString& name, const QString& localPath) {
     if (!createFile(localPath)) {
         addLog(tr("Ошибка: Не могу записать файл на ваш компьютер - %1 : %2.")
                    .arg(localPath, file->errorString()));
@@ -63,12 +78,13 @@ void Index::downloadFile(const QUrl& url, const QString& localPath) {
         finish(false);
         return;
     }
-    http.setHost(url.host(), 80);
+    http.setHost(server.host(), 80);
+    http.setTimeout(transferTimeoutMs());
     aborting = false;
     bytesRead = 0;
     totalBytes = 0;
-    requestId = http.get(encodeRequestPath(url), file.get());
-    addLog(tr("Скачиваем индексный файл с сервера \"%1\" ...").arg(url.host()));
+    requestId = http.get(requestPath(server, name), file.get());
+    addLog(tr("Скачиваем индексный файл с сервера \"%1\" ...").arg(server.host()));
 }
 
 void Index::updateDataReadProgress(qint64 done, qint64 total) {
@@ -92,7 +108,10 @@ void Index::httpRequestFinished(int id, bool error) {
         releaseFile(true);
         return;
     }
-    if (error)
+    if (error && http.timedOut())
+        addLog(tr("Ошибка: Сервер молчит дольше %1 с, передача прервана.")
+                   .arg(QString::number(transferTimeoutMs() / 1000.0)));
+    else if (error)
         addLog(tr("Ошибка: %1").arg(http.errorString()));
     else
         addLog(tr("OK!"));
@@ -105,7 +124,7 @@ void Index::httpRequestFinished(int id, bool error) {
 }
 
 void Index::parseIndex() {
-    QFile in(installFolder + separator + tr("sorbe-indexes.idx"));
+    QFile in(indexCopy());
     if (!in.open(QIODevice::ReadOnly)) {
         addLog(tr("Ошибка: %1").arg(in.errorString()));
         finish(false);
@@ -116,9 +135,7 @@ void Index::parseIndex() {
         finish(false);
         return;
     }
-    QTableWidget* table = ui->tableWidget;
-    table->clearContents();
-    table->setRowCount(0);
+    emit tableCleared();
 
     if (!readIndexLine(in).startsWith(QLatin1Char('0'))) {
         addLog(tr("Ошибка: Индексный файл имеет не верный формат!"));
@@ -126,50 +143,48 @@ void Index::parseIndex() {
         return;
     }
     int next = 0;
+    bool brokenPackage = false; // file lines below a broken package line belong to none
     while (!in.atEnd()) {
-        const QString line = readIndexLine(in);
-        if (indexformat::isSkipped(line)) continue;
-        const QStringList f = indexformat::fields(line);
-        if (f.isEmpty() || f[0] != QLatin1String("11")) continue;
-        if (f.size() < indexformat::kPackageFields) {
-            addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+        const QByteArray raw = readRawLine(in);
+        if (raw.isEmpty() || raw.startsWith('#') || raw.startsWith('0')) continue;
+        // File lines are read by the package check; here only their type matters.
+        if (!rawTypeIs(raw, "11")) {
+            if (brokenPackage && rawTypeIs(raw, "10"))
+                addLog(tr("Ошибка: Строка пропущена, её пакет не прочитан: %1")
+                           .arg(QString::fromLocal8Bit(raw)));
             continue;
         }
-        const int n = next++;
-        table->setRowCount(n + 1);
-        table->setItem(n, 0, cell(QString::number(n)));
-        table->setItem(n, 1, cell(f[1]));
-        table->setItem(n, 2, cell(tr("Подождите...")));
-        table->setItem(n, 3, cell(QStringLiteral("%3 (%4)").arg(f[4], f[5])));
-        table->setItem(n, 4, cell(QString::asprintf("%10.2f", f[2].toDouble() / 1048576.0)));
-        sizeSum += indexformat::readSize(f[2]);
-
-        const int check = checkPackage(in.pos(), n);
-        QTableWidgetItem* status = nullptr;
-        if (check == 0) {
-            status = cell(tr("Установлено"));
-            status->setForeground(Qt::darkGreen);
-        } else if (check == 1) {
-            status = cell(tr("Требует обновления"));
-            status->setForeground(Qt::red);
-        } else {
-            status = cell(tr("Не установлено"));
+        const QString line = QString::fromLocal8Bit(raw);
+        const QStringList f = indexformat::fields(line);
+        if (f.size() < indexformat::kPackageFields) {
+            addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+            brokenPackage = true;
+            continue;
         }
-        table->setItem(n, 5, status);
-        table->setItem(n, 6, cell(QString::number(check)));
+        brokenPackage = false;
+        PackageRow row;
+        row.number = next++;
+        row.name = f[1];
+        row.version = QStringLiteral("%3 (%4)").arg(f[4], f[5]);
+        row.size = QString::asprintf("%10.2f", f[2].toDouble() / 1048576.0);
+        sizeSum += indexformat::readSize(f[2]);
+        row.check = checkPackage(in.pos(), row.number);
+        emit packageRead(row);
     }
     in.close();
-    table->sortItems(1, Qt::AscendingOrder);
     finish(true);
 }
 
 int Index::checkPackage(qint64 position, int n) {
-    QFile in(installFolder + separator + tr("sorbe-indexes.idx"));
+    QFile in(indexCopy());
     if (!in.open(QIODevice::ReadOnly) || !in.seek(position)) {
         addLog(tr("Ошибка: %1").arg(in.errorString()));
         return -1;
     }
+    base = indexformat::cleanBase(installFolder);
     int result = 0;
+    int files = 0;
+    int refused = 0;
     while (!in.atEnd()) {
         const QString line = readIndexLine(in);
         if (indexformat::isSkipped(line)) continue;
@@ -177,25 +192,44 @@ int Index::checkPackage(qint64 position, int n) {
         if (f.isEmpty()) continue;
         if (f[0] == QLatin1String("11")) break;
         if (f[0] != QLatin1String("10")) continue;
+        ++files;
         if (f.size() < indexformat::kFileFields) {
             addLog(tr("Ошибка: Неполная строка в индексном файле: %1").arg(line));
+            ++refused;
             continue;
         }
-        if (indexformat::localPath(installFolder, f[1]).isEmpty()) {
+        const QString path = indexformat::localPathBelow(base, f[1]);
+        if (path.isEmpty()) {
             addLog(tr("Ошибка: Недопустимый путь в индексном файле: %1").arg(f[1]));
+            ++refused;
             continue;
         }
-        if (checkFile(f, n) != 0) result = 1;
+        if (checkLocalFile(f, n, path) != 0) result = 1;
     }
+    // Files that can never be fetched do not make a package installed.
+    if (files > 0 && refused == files) return -1;
     return result;
 }
 
 int Index::checkFile(const QStringList& f, int n) {
-    const QFileInfo fi(indexformat::localPath(installFolder, f[1]));
+    return checkLocalFile(f, n, indexformat::localPath(installFolder, f[1]));
+}
+
+int Index::checkLocalFile(const QStringList& f, int n, const QString& path) {
     const qint64 size = indexformat::readSize(f[2]);
     int result = -1;
-    if (fi.isFile()) {
-        result = fi.size() == size ? 0 : 1;
+    qint64 found = -1;
+#ifdef Q_OS_UNIX
+    // One stat call and no file-info object: this runs for every listed file.
+    QT_STATBUF st;
+    if (QT_STAT(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        found = st.st_size;
+#else
+    const QFileInfo fi(path);
+    if (fi.isFile()) found = fi.size();
+#endif
+    if (found >= 0) {
+        result = found == size ? 0 : 1;
         if (result == 0) installed += size;
     }
     checked.append(IndexEntry{n, f, result});
@@ -216,13 +250,10 @@ void Index::finish(bool ok) {
             addLog(
                 tr("Поздравляем!, У вас имеется полная последняя версия пакетов Sorbe моделей."));
         }
-        infoWindow->start();
-        ui->NextButton->setEnabled(true);
-        ui->PrevButton->setEnabled(true);
     } else {
         addLog(tr("Невозможно выполнить индексацию!"));
-        ui->PrevButton->setEnabled(true);
     }
     aborting = true;
     http.abort();
+    emit runEnded(ok);
 }

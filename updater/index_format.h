@@ -25,4 +25,8 @@ constexpr int kFileFields = 3;
 // "." or ".." part, or would leave the folder.
 QString localPath(const QString& folder, const QString& relative);
 
+// The same below a folder already cleaned by cleanBase, for many paths in a row.
+QString cleanBase(const QString& folder);
+QString localPathBelow(const QString& base, const QString& relative);
+
 } // namespace indexformat

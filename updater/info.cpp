@@ -91,7 +91,7 @@ void info::changeEvent(QEvent* event) {
 void info::start() {
     aborting = true;
     http.abort();
-    serverPrefix = openStore()->value(QStringLiteral("curServer")).toString();
+    server = QUrl(openStore()->value(QStringLiteral("curServer")).toString());
     infoEntries.clear();
     rows = mainUi->tableWidget->rowCount();
     current = 0;
@@ -101,7 +101,6 @@ void info::start() {
 }
 
 void info::downloadInfo(const QString& name) {
-    const QUrl url(serverPrefix + name + tr("/sorbe-info.info"));
     buffer = std::make_unique<QBuffer>();
     if (!buffer->open(QIODevice::WriteOnly)) {
         mainUi->listWidget->addItem(buffer->errorString());
@@ -111,9 +110,10 @@ void info::downloadInfo(const QString& name) {
         goOn();
         return;
     }
-    http.setHost(url.host(), 80);
+    http.setHost(server.host(), 80);
+    http.setTimeout(transferTimeoutMs());
     aborting = false;
-    requestId = http.get(encodeRequestPath(url), buffer.get());
+    requestId = http.get(requestPath(server, name + tr("/sorbe-info.info")), buffer.get());
 }
 
 void info::recordMissing(bool grey) {

@@ -74,7 +74,7 @@ class info : public QDialog {
     int requestId = 0;
     bool aborting = false;
     std::unique_ptr<QBuffer> buffer;
-    QString serverPrefix;
+    QUrl server;
     int rows = 0;
     int current = 0;
 };

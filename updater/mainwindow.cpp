@@ -3,16 +3,21 @@
 #include "updater/about.h"
 #include "updater/index.h"
 #include "updater/info.h"
-#include "updater/mainwindow_form.h"
+#include "ui_mainwindow.h"
 #include "updater/settings.h"
 #include "updater/store.h"
 #include "updater/update.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWindow) {
     ui->setupUi(this);
@@ -38,6 +43,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     for (int c = 0; c < 7; ++c)
         ui->tableWidget->setColumnWidth(c, widths[c]);
     ui->curPathLabel->setText(installFolder);
+    fitTexts();
     ui->progressBar->setValue(0);
 
     addLog(tr("Sorbe-Updater, Ver.:") + QString::fromLatin1(kUpdaterVersion));
@@ -47,8 +53,16 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     about = new About(this);
     settings = new Settings(this);
     infoWin = new info(this, ui);
-    index = new Index(this, ui, infoWin);
-    update = new Update(this, ui);
+    index = new Index;
+    update = new Update;
+    for (BaseSteps* engine : {static_cast<BaseSteps*>(index), static_cast<BaseSteps*>(update)}) {
+        connect(engine, &BaseSteps::logLine, this, &MainWindow::addLog);
+        connect(engine, &BaseSteps::progressChanged, this, &MainWindow::showProgress);
+    }
+    connect(index, &Index::tableCleared, this, &MainWindow::clearTable);
+    connect(index, &Index::packageRead, this, &MainWindow::addPackageRow);
+    connect(index, &Index::runEnded, this, &MainWindow::indexEnded);
+    connect(update, &Update::runEnded, this, &MainWindow::updateEnded);
 
     connect(ui->actionSetFolder, &QAction::triggered, this, &MainWindow::SetFolder);
     connect(ui->actionSettings, &QAction::triggered, this, &MainWindow::SettingSlot);
@@ -58,7 +72,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), ui(new Ui_MainWin
     connect(ui->actionAbout_Qt, &QAction::triggered, qApp, &QApplication::aboutQt);
     connect(ui->ButtonSetFolder, &QPushButton::clicked, this, &MainWindow::SetFolder);
     connect(ui->SelAllButton, &QPushButton::pressed, this, &MainWindow::TableSelAll);
-    // The update engine listens to CancelButton itself.
+    connect(ui->CancelButton, &QPushButton::pressed, this, [this] {
+        ui->CancelButton->setEnabled(false);
+        update->CancelSlot();
+    });
     connect(ui->PrevButton, &QPushButton::pressed, this, &MainWindow::IndexSlot);
     connect(ui->NextButton, &QPushButton::pressed, this, &MainWindow::UpdateSlot);
     connect(ui->listWidget, &QWidget::customContextMenuRequested, this,
@@ -78,6 +95,81 @@ MainWindow::~MainWindow() {
 void MainWindow::addLog(const QString& text) {
     ui->listWidget->addItem(text);
     ui->listWidget->scrollToBottom();
+}
+
+void MainWindow::showProgress(int minimum, int maximum, int value) {
+    ui->progressBar->setRange(minimum, maximum);
+    ui->progressBar->setValue(value);
+}
+
+void MainWindow::clearTable() {
+    ui->tableWidget->clearContents();
+    ui->tableWidget->setRowCount(0);
+}
+
+void MainWindow::addPackageRow(const PackageRow& row) {
+    QTableWidget* table = ui->tableWidget;
+    const int n = table->rowCount();
+    table->setRowCount(n + 1);
+    table->setItem(n, 0, new QTableWidgetItem(QString::number(row.number)));
+    table->setItem(n, 1, new QTableWidgetItem(row.name));
+    table->setItem(n, 2,
+                   new QTableWidgetItem(QCoreApplication::translate("Index", "Подождите...")));
+    table->setItem(n, 3, new QTableWidgetItem(row.version));
+    table->setItem(n, 4, new QTableWidgetItem(row.size));
+    auto* status = new QTableWidgetItem;
+    if (row.check == 0) {
+        status->setText(QCoreApplication::translate("Index", "Установлено"));
+        status->setForeground(Qt::darkGreen);
+    } else if (row.check == 1) {
+        status->setText(QCoreApplication::translate("Index", "Требует обновления"));
+        status->setForeground(Qt::red);
+    } else {
+        status->setText(QCoreApplication::translate("Index", "Не установлено"));
+    }
+    table->setItem(n, 5, status);
+    table->setItem(n, 6, new QTableWidgetItem(QString::number(row.check)));
+}
+
+void MainWindow::indexEnded(bool ok) {
+    if (ok) {
+        ui->tableWidget->sortItems(1, Qt::AscendingOrder);
+        infoWin->start();
+        ui->NextButton->setEnabled(true);
+    }
+    ui->PrevButton->setEnabled(true);
+}
+
+void MainWindow::updateEnded() {
+    ui->CancelButton->setEnabled(false);
+    index->start();
+    ui->PrevButton->setEnabled(true);
+    ui->NextButton->setEnabled(true);
+}
+
+void MainWindow::fitTexts() {
+    QTableWidget* table = ui->tableWidget;
+    QHeaderView* header = table->horizontalHeader();
+    // The status words are known in advance; their column shows them whole.
+    const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    int statusWidth = 0;
+    for (const char* word : {"Установлено", "Требует обновления", "Не установлено"})
+        statusWidth = std::max(statusWidth, table->fontMetrics().horizontalAdvance(
+                                                QCoreApplication::translate("Index", word)) +
+                                                margin);
+    int columns = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        const int need = std::max(header->sectionSizeHint(c), c == 5 ? statusWidth : 0);
+        if (header->sectionSize(c) < need) table->setColumnWidth(c, need);
+        columns += std::max(header->sectionSize(c), need);
+    }
+    // Room for every column beside the scroll bar; the layouts then size the
+    // window around it and around the label row's full texts.
+    table->setMinimumWidth(columns + 2 * table->frameWidth() +
+                           table->verticalScrollBar()->sizeHint().width());
+    const QSize need = layout()->totalMinimumSize().expandedTo(minimumSize());
+    setMinimumSize(need);
+    resize(size().expandedTo(need));
 }
 
 void MainWindow::AboutSlot() {
@@ -128,7 +220,17 @@ void MainWindow::IndexSlot() {
 void MainWindow::UpdateSlot() {
     ui->PrevButton->setEnabled(false);
     ui->NextButton->setEnabled(false);
-    update->start(index->entries(), index);
+    ui->CancelButton->setEnabled(true);
+    // Selected packages that need an update.
+    QSet<int> packages;
+    QTableWidget* table = ui->tableWidget;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QTableWidgetItem* id = table->item(row, 0);
+        QTableWidgetItem* code = table->item(row, 6);
+        if (id && code && id->isSelected() && code->text() == QLatin1String("1"))
+            packages.insert(id->text().toInt());
+    }
+    update->start(index->entries(), packages);
 }
 
 void MainWindow::ListContextMenu(const QPoint& pos) {

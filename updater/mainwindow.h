@@ -11,6 +11,7 @@ class Settings;
 class Update;
 class info;
 class Ui_MainWindow;
+struct PackageRow;
 
 // The updater's only main window: install folder, log, progress and the
 // package table, with the commands that start index and update runs.
@@ -47,6 +48,13 @@ class MainWindow : public QMainWindow {
   private:
     void useFolder(const QString& folder);
     void addLog(const QString& text);
+    void showProgress(int minimum, int maximum, int value);
+    void clearTable();
+    void addPackageRow(const PackageRow& row);
+    void indexEnded(bool ok);
+    void updateEnded();
+    // Widens the columns and the window until every header and label shows whole.
+    void fitTexts();
     // The table's context menu enables Info only when there is a row.
     void prepareTableMenu();
 

@@ -55,3 +55,12 @@ QString startFolderFor(const QString& installFolder) {
 QString installFolderForExe(const QString& exePath) {
     return exePath.left(exePath.lastIndexOf(QLatin1Char('/')) + 1) + cslSuffix();
 }
+
+int transferTimeoutMs() {
+    bool ok = false;
+    const double seconds = openStore()
+                               ->value(QStringLiteral("TransferTimeout"), kDefaultTransferTimeout)
+                               .toDouble(&ok);
+    if (!ok || seconds <= 0) return int(kDefaultTransferTimeout * 1000);
+    return int(qMin(seconds, 86400.0) * 1000);
+}

@@ -11,6 +11,13 @@ extern const char* const kUpdaterVersion;
 extern const char* const kLangRussian; // "default": no catalogue, Russian texts
 extern const char* const kLangEnglish; // the compiled-in English catalogue
 
+// Seconds a server may stay silent within one transfer before it fails; the
+// `TransferTimeout` key overrides it.
+constexpr double kDefaultTransferTimeout = 30.0;
+
+// The `TransferTimeout` setting in milliseconds.
+int transferTimeoutMs();
+
 // The settings store, opened fresh for every operation so that a value written
 // by one window is seen at once by the others.
 std::unique_ptr<QSettings> openStore();

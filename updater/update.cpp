@@ -1,53 +1,42 @@
 #include "updater/update.h"
 
-#include "updater/index.h"
 #include "updater/index_format.h"
-#include "updater/mainwindow_form.h"
 #include "updater/store.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <algorithm>
 
-Update::Update(MainWindow* window, Ui_MainWindow* form) : BaseSteps(window, form) {
+Update::Update(QObject* parent) : BaseSteps(parent) {
     connect(&http, &HttpClient::requestFinished, this, &Update::httpRequestFinished);
     connect(&http, &HttpClient::dataReadProgress, this, &Update::updateDataReadProgress);
     connect(&http, &HttpClient::responseHeaderReceived, this, &Update::readResponseHeader);
-    connect(ui->CancelButton, &QPushButton::pressed, this, &Update::CancelSlot);
 }
 
 Update::~Update() {
     // Going away ends nothing else: no log lines, no next file.
     http.disconnect(this);
-    http.abort();
     http.close();
     releaseFile(true);
 }
 
-void Update::start(const QList<IndexEntry>& entries, Index* idx) {
-    ui->CancelButton->setEnabled(true);
+void Update::start(const QList<IndexEntry>& entries, const QSet<int>& packages) {
     running = true;
     cancel = false;
+    createdFolders.clear();
     installFolder =
         openStore()->value(QStringLiteral("FolderName"), defaultInstallFolder()).toString();
     checked.clear();
-    index = idx;
-    serverPrefix = openStore()->value(QStringLiteral("curServer")).toString();
+    server = QUrl(openStore()->value(QStringLiteral("curServer")).toString());
 
-    QTableWidget* table = ui->tableWidget;
     for (const IndexEntry& e : entries) {
-        if (e.result == 0) continue;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            QTableWidgetItem* id = table->item(row, 0);
-            QTableWidgetItem* code = table->item(row, 6);
-            if (!id || !code || !id->isSelected() || code->text() != QLatin1String("1")) continue;
-            if (id->text().toInt() != e.package) continue;
-            if (e.fields.size() < indexformat::kFileFields ||
-                indexformat::localPath(installFolder, e.fields[1]).isEmpty()) {
-                addLog(
-                    tr("Ошибка: Недопустимый путь в индексном файле: %1").arg(e.fields.value(1)));
-                continue;
-            }
-            checked.append(e);
+        if (e.result == 0 || !packages.contains(e.package)) continue;
+        if (e.fields.size() < indexformat::kFileFields ||
+            indexformat::localPath(installFolder, e.fields[1]).isEmpty()) {
+            addLog(tr("Ошибка: Недопустимый путь в индексном файле: %1").arg(e.fields.value(1)));
+            continue;
         }
+        checked.append(e);
     }
     setProgress(0, 1, 0, 1);
     fetchFrom(0);
@@ -56,15 +45,33 @@ void Update::start(const QList<IndexEntry>& entries, Index* idx) {
 void Update::fetchFrom(int from) {
     for (position = from; position < checked.size(); ++position) {
         const QString rel = checked[position].fields[1];
-        if (downloadFile(QUrl(serverPrefix + rel), indexformat::localPath(installFolder, rel)))
-            return;
+        if (downloadFile(server, rel, indexformat::localPath(installFolder, rel))) return;
     }
     finished();
 }
 
-bool Update::downloadFile(const QUrl& url, const QString& localPath) {
+void Update::makeFolders(const QString& path) {
+    QStringList missing;
+    for (QString dir = QFileInfo(path).absolutePath(); !QFileInfo::exists(dir);
+         dir = QFileInfo(dir).absolutePath()) {
+        missing << dir;
+        if (QFileInfo(dir).absolutePath() == dir) break;
+    }
+    if (QDir().mkpath(path.left(path.lastIndexOf(tr("/"))))) createdFolders << missing;
+}
+
+void Update::removeEmptyCreatedFolders() {
+    // Deepest first; a folder that received a file stays.
+    std::sort(createdFolders.begin(), createdFolders.end(),
+              [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    for (const QString& dir : createdFolders)
+        QDir().rmdir(dir);
+    createdFolders.clear();
+}
+
+bool Update::downloadFile(const QUrl& srv, const QString& relative, const QString& localPath) {
     if (!createFile(localPath)) {
-        QDir().mkpath(localPath.left(localPath.lastIndexOf(tr("/"))));
+        makeFolders(localPath);
         file->open(QIODevice::WriteOnly);
     }
     if (!file->isOpen()) {
@@ -73,12 +80,13 @@ bool Update::downloadFile(const QUrl& url, const QString& localPath) {
         file.reset();
         return false;
     }
-    http.setHost(url.host(), 80);
+    http.setHost(srv.host(), 80);
+    http.setTimeout(transferTimeoutMs());
     cancel = false;
     refused = false;
     bytesRead = 0;
     totalBytes = 0;
-    requestId = http.get(encodeRequestPath(url), file.get());
+    requestId = http.get(requestPath(srv, relative), file.get());
     addLog(tr("Обновляем: %1...").arg(localPath));
     return true;
 }
@@ -91,8 +99,11 @@ void Update::updateDataReadProgress(qint64 done, qint64 total) {
 }
 
 void Update::readResponseHeader(const HttpResponseHeader& header) {
-    if (isAcceptedStatus(header.statusCode())) return;
-    addLog(tr("Ошибка : %1.").arg(header.reasonPhrase()));
+    // A redirect's body is no package file: nothing but the file itself is kept.
+    if (header.statusCode() == 200) return;
+    const QString reason = header.reasonPhrase().isEmpty() ? QString::number(header.statusCode())
+                                                           : header.reasonPhrase();
+    addLog(tr("Ошибка : %1.").arg(reason));
     refused = true;
     // Reports the request finished at once; its handler moves on.
     http.abort();
@@ -110,27 +121,40 @@ void Update::httpRequestFinished(int id, bool error) {
         goOn();
         return;
     }
-    if (error)
+    const IndexEntry& entry = checked[position];
+    const qint64 expected = indexformat::readSize(entry.fields[2]);
+    bool failed = error;
+    if (error && http.timedOut()) {
+        addLog(tr("Ошибка: Сервер молчит дольше %1 с, передача прервана: %2")
+                   .arg(QString::number(transferTimeoutMs() / 1000.0), file->fileName()));
+    } else if (error) {
         addLog(tr("Ошибка: %1").arg(http.errorString()));
-    else
+    } else if (http.bytesReceived() != expected) {
+        // A cut or padded body is not the listed file.
+        addLog(tr("Ошибка: Получено %1 байт вместо %2: %3")
+                   .arg(QString::number(http.bytesReceived()), QString::number(expected),
+                        file->fileName()));
+        failed = true;
+    } else {
         addLog(tr("OK!"));
+    }
     // A partial file would look like an older copy; the next index run lists it as missing.
-    releaseFile(error);
+    releaseFile(failed);
     goOn();
 }
 
 void Update::CancelSlot() {
     addLog(tr("Операция прервана пользователем! Подождите..."));
     cancel = true;
-    ui->CancelButton->setEnabled(false);
+    // A stalled server must not hold the run: the transfer in flight ends now.
+    if (http.hasPendingRequest()) http.abort();
 }
 
 void Update::finished() {
     if (!running) return;
     running = false;
-    ui->CancelButton->setEnabled(false);
+    http.abort();
+    removeEmptyCreatedFolders();
     addLog(tr("Обновление завершено!"));
-    if (index) index->start();
-    ui->PrevButton->setEnabled(true);
-    ui->NextButton->setEnabled(true);
+    emit runEnded();
 }

@@ -3,35 +3,43 @@
 #include "updater/base_steps.h"
 #include "updater/http_client.h"
 
+#include <QSet>
+#include <QStringList>
 #include <QUrl>
 
-class Index;
-
 // The update run: downloads, one at a time, the missing and changed files of
-// the selected packages, then starts a fresh index run.
+// the chosen packages. Its end is reported by runEnded; the window then starts
+// a fresh index run.
 class Update : public BaseSteps {
     Q_OBJECT
   public:
-    Update(MainWindow* window, Ui_MainWindow* form);
+    explicit Update(QObject* parent = nullptr);
     ~Update() override;
 
-    void start(const QList<IndexEntry>& entries, Index* index);
+    // `packages`: numbers of the packages to bring up to date.
+    void start(const QList<IndexEntry>& entries, const QSet<int>& packages);
     // Returns false when the local file could not be created.
-    bool downloadFile(const QUrl& url, const QString& localPath);
+    bool downloadFile(const QUrl& server, const QString& relative, const QString& localPath);
     void finished();
     bool isRunning() const { return running; }
+
+  signals:
+    void runEnded();
 
   public slots:
     void httpRequestFinished(int requestId, bool error);
     void readResponseHeader(const HttpResponseHeader& header);
     void updateDataReadProgress(qint64 bytesRead, qint64 totalBytes);
+    // Ends the run at once, the transfer in flight included.
     void CancelSlot();
 
   private:
     void fetchFrom(int position);
     void goOn() { fetchFrom(position + 1); }
+    // Creates the folders of path that do not exist yet and remembers them.
+    void makeFolders(const QString& path);
+    void removeEmptyCreatedFolders();
 
-    Index* index = nullptr;
     HttpClient http;
     int requestId = 0;
     bool cancel = false;
@@ -40,5 +48,6 @@ class Update : public BaseSteps {
     qint64 bytesRead = 0;
     qint64 totalBytes = 0;
     int position = 0;
-    QString serverPrefix;
+    QUrl server;
+    QStringList createdFolders;
 };

@@ -1,7 +1,7 @@
 #include "plugin/app/callbacks.h"
 #include "plugin/app/pilot_client.h"
 #include "plugin/core/guard.h"
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 
 #include "XPLMMenus.h"
 
@@ -16,19 +16,6 @@ PilotClient* clientOf(void* refcon) {
 }
 
 } // namespace
-
-float flightLoopCallback(float, float, int, void* refcon) {
-    guarded("flight loop", [=] {
-        if (refcon) clientOf(refcon)->onFlightLoop();
-    });
-    return -1.0f;
-}
-
-void toggleMainWindowCallback(void* refcon) {
-    guarded("main window toggle", [=] {
-        if (refcon) clientOf(refcon)->toggleMainWindow();
-    });
-}
 
 const char* aboutText() {
     static const std::string text = std::string("X-Wemp/") + kPlatformTag + " " + kPluginVersion +

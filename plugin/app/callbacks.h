@@ -9,9 +9,7 @@ namespace xwemp {
 
 class PilotClient;
 
-float flightLoopCallback(float sinceLastCall, float sinceLastLoop, int counter, void* refcon);
 void pluginMenuHandler(void* menuRef, void* itemRef);
-void toggleMainWindowCallback(void* refcon);
 void handlePluginMessage(PilotClient& client, XPLMPluginID sender, int message);
 
 // The plug-in's submenu in the Plugins menu; the handler reaches client.

@@ -14,16 +14,14 @@ DebugConsole::~DebugConsole() {
 void DebugConsole::create(int screenWidth, int screenHeight, int charWidth, int charHeight) {
     if (consoleWindow_) return;
     const int h = screenHeight;
-    consoleWindow_ = createHandledWindow(5, h - 18, 150 * charWidth + 15, h - 28 * (charHeight + 1),
-                                         false, consoleSurface_);
-    catcherWindow_ = createHandledWindow(0, h, screenWidth, 0, true, catcherSurface_);
+    consoleWindow_.create(5, h - 18, 150 * charWidth + 15, h - 28 * (charHeight + 1), false,
+                          consoleSurface_);
+    catcherWindow_.create(0, h, screenWidth, 0, true, catcherSurface_);
 }
 
 void DebugConsole::destroyWindows() {
-    for (void** w : {&consoleWindow_, &catcherWindow_}) {
-        if (*w) XPLMDestroyWindow(*w);
-        *w = nullptr;
-    }
+    consoleWindow_.destroy();
+    catcherWindow_.destroy();
 }
 
 void DebugConsole::print(TextColor color, const std::string& text) {
@@ -33,16 +31,16 @@ void DebugConsole::print(TextColor color, const std::string& text) {
 }
 
 bool DebugConsole::isVisible() const {
-    return consoleWindow_ && XPLMGetWindowIsVisible(consoleWindow_) == 1;
+    return consoleWindow_.isVisible();
 }
 
 void DebugConsole::setVisible(bool visible) {
-    if (consoleWindow_) XPLMSetWindowIsVisible(consoleWindow_, visible ? 1 : 0);
+    consoleWindow_.setVisible(visible);
 }
 
 void DebugConsole::draw() {
     int left = 0, top = 0, right = 0, bottom = 0;
-    XPLMGetWindowGeometry(consoleWindow_, &left, &top, &right, &bottom);
+    XPLMGetWindowGeometry(consoleWindow_.id(), &left, &top, &right, &bottom);
     XPLMDrawTranslucentDarkBox(left, top, right, bottom);
     int i = 0;
     for (const TextLine& line : lines_) {

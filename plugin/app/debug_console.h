@@ -53,8 +53,8 @@ class DebugConsole {
     std::deque<TextLine> lines_;
     Surface consoleSurface_{*this, true};
     Surface catcherSurface_{*this, false};
-    void* consoleWindow_ = nullptr;
-    void* catcherWindow_ = nullptr;
+    Window consoleWindow_;
+    Window catcherWindow_;
 };
 
 } // namespace xwemp

@@ -3,7 +3,7 @@
 #include "plugin/network/handshake.h"
 #include "plugin/core/ini_file.h"
 #include "plugin/core/log.h"
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 #include "plugin/app/callbacks.h"
 #include "plugin/ui/panel_graphics.h"
 #include "plugin/audio/sound_player.h"
@@ -22,15 +22,8 @@
 
 namespace xwemp {
 
-namespace {
-
-constexpr const char* kStatusPagePath = "/network/status.asp";
-constexpr const char* kServerListFile = "serverlist.txt";
-constexpr const char* kIcaoTableFile = "icao.dat";
-} // namespace
-
 PilotClient::PilotClient()
-    : session_(resourceDirectory() + "drbalias.txt"), secretStore_(makeSystemSecretStore()) {
+    : session_(resourceDirectory() + kAliasFile), secretStore_(makeSystemSecretStore()) {
     voiceControl_.loadSdk(voiceLibraryLoaded_);
     connectHooks();
     flightPlan_.normalize();
@@ -98,8 +91,8 @@ void PilotClient::connectHooks() {
                    ? uint32_t(address.s_addr)
                    : 0u;
     };
-    mp.tagging = [this] { return tagging_; };
-    mp.planeResolution = [this] { return resolution_; };
+    mp.tagging = [this] { return prefs_.tagging; };
+    mp.planeResolution = [this] { return prefs_.resolution; };
     mp.requestPlaneInfo = [this](const std::string& callsign) {
         session_.requestPlaneInfo(callsign);
     };
@@ -110,12 +103,11 @@ void PilotClient::connectHooks() {
     weatherInjector_.hooks.printDebug = [this](int color, const std::string& text) {
         printDebug(toTextColor(color), text);
     };
-    weatherInjector_.hooks.log = [](const std::string& text) { logText(text); };
     weatherInjector_.hooks.settings = [this] {
         WeatherSettings s;
-        s.fixedWindLayer = fixedWindLayer_;
-        s.maxVisibility = maxVisibility_;
-        s.turbulence = turbulence_;
+        s.fixedWindLayer = prefs_.fixedWindLayer;
+        s.maxVisibility = prefs_.maxVisibility;
+        s.turbulence = prefs_.turbulence;
         return s;
     };
 }
@@ -125,47 +117,38 @@ std::string PilotClient::configPath() const {
 }
 
 void PilotClient::findDataRefs() {
-    struct DataRefName {
-        void* DataRefs::*member;
-        const char* name;
-    };
-    static const DataRefName names[] = {
-        {&DataRefs::latitude, "sim/flightmodel/position/latitude"},
-        {&DataRefs::longitude, "sim/flightmodel/position/longitude"},
-        {&DataRefs::elevation, "sim/flightmodel/position/elevation"},
-        {&DataRefs::pitch, "sim/flightmodel/position/theta"},
-        {&DataRefs::bank, "sim/flightmodel/position/phi"},
-        {&DataRefs::heading, "sim/flightmodel/position/psi"},
-        {&DataRefs::groundSpeed, "sim/flightmodel/position/groundspeed"},
-        {&DataRefs::heightAgl, "sim/flightmodel/position/y_agl"},
-        {&DataRefs::transponderCode, "sim/cockpit/radios/transponder_code"},
-        {&DataRefs::transponderMode, "sim/cockpit/radios/transponder_mode"},
-        {&DataRefs::transponderIdent, "sim/cockpit/radios/transponder_id"},
-        {&DataRefs::com1Frequency, "sim/cockpit/radios/com1_freq_hz"},
-        {&DataRefs::com2Frequency, "sim/cockpit/radios/com2_freq_hz"},
-        {&DataRefs::audioPanelOut, "sim/cockpit/switches/audio_panel_out"},
-        {&DataRefs::barometer, "sim/cockpit/misc/barometer_setting"},
-        {&DataRefs::indicatedAltitude, "sim/flightmodel/misc/h_ind"},
-        {&DataRefs::autopilotMode, "sim/cockpit/autopilot/autopilot_mode"},
-        {&DataRefs::autopilotState, "sim/cockpit/autopilot/autopilot_state"},
-        {&DataRefs::gearHandle, "sim/cockpit/switches/gear_handle_status"},
-        {&DataRefs::beaconLights, "sim/cockpit/electrical/beacon_lights_on"},
-        {&DataRefs::landingLights, "sim/cockpit/electrical/landing_lights_on"},
-        {&DataRefs::navLights, "sim/cockpit/electrical/nav_lights_on"},
-        {&DataRefs::strobeLights, "sim/cockpit/electrical/strobe_lights_on"},
-        {&DataRefs::taxiLight, "sim/cockpit/electrical/taxi_light_on"},
-        {&DataRefs::propMode, "sim/flightmodel/engine/ENGN_propmode"},
-        {&DataRefs::throttle, "sim/flightmodel/engine/ENGN_thro"},
-        {&DataRefs::engineRunning, "sim/flightmodel/engine/ENGN_running"},
-        {&DataRefs::flapRatio, "sim/flightmodel/controls/flaprat"},
-        {&DataRefs::speedBrake, "sim/flightmodel/controls/sbrkrqst"},
-        {&DataRefs::tailNumber, "sim/aircraft/view/acf_tailnum"},
-        {&DataRefs::description, "sim/aircraft/view/acf_descrip"},
-        {&DataRefs::windowWidth, "sim/graphics/view/window_width"},
-        {&DataRefs::windowHeight, "sim/graphics/view/window_height"},
-    };
-    for (const auto& n : names)
-        refs_.*(n.member) = XPLMFindDataRef(n.name);
+    DataRefs& r = refs_;
+    r.latitude.find("sim/flightmodel/position/latitude");
+    r.longitude.find("sim/flightmodel/position/longitude");
+    r.elevation.find("sim/flightmodel/position/elevation");
+    r.pitch.find("sim/flightmodel/position/theta");
+    r.bank.find("sim/flightmodel/position/phi");
+    r.heading.find("sim/flightmodel/position/psi");
+    r.groundSpeed.find("sim/flightmodel/position/groundspeed");
+    r.heightAgl.find("sim/flightmodel/position/y_agl");
+    r.transponderCode.find("sim/cockpit/radios/transponder_code");
+    r.transponderMode.find("sim/cockpit/radios/transponder_mode");
+    r.transponderIdent.find("sim/cockpit/radios/transponder_id");
+    r.com1Frequency.find("sim/cockpit/radios/com1_freq_hz");
+    r.com2Frequency.find("sim/cockpit/radios/com2_freq_hz");
+    r.audioPanelOut.find("sim/cockpit/switches/audio_panel_out");
+    r.barometer.find("sim/cockpit/misc/barometer_setting");
+    r.indicatedAltitude.find("sim/flightmodel/misc/h_ind");
+    r.autopilotMode.find("sim/cockpit/autopilot/autopilot_mode");
+    r.autopilotState.find("sim/cockpit/autopilot/autopilot_state");
+    r.gearHandle.find("sim/cockpit/switches/gear_handle_status");
+    r.beaconLights.find("sim/cockpit/electrical/beacon_lights_on");
+    r.landingLights.find("sim/cockpit/electrical/landing_lights_on");
+    r.navLights.find("sim/cockpit/electrical/nav_lights_on");
+    r.strobeLights.find("sim/cockpit/electrical/strobe_lights_on");
+    r.taxiLight.find("sim/cockpit/electrical/taxi_light_on");
+    r.propMode.find("sim/flightmodel/engine/ENGN_propmode");
+    r.throttle.find("sim/flightmodel/engine/ENGN_thro");
+    r.engineRunning.find("sim/flightmodel/engine/ENGN_running");
+    r.flapRatio.find("sim/flightmodel/controls/flaprat");
+    r.speedBrake.find("sim/flightmodel/controls/sbrkrqst");
+    r.windowWidth.find("sim/graphics/view/window_width");
+    r.windowHeight.find("sim/graphics/view/window_height");
 }
 
 void PilotClient::start() {
@@ -174,14 +157,14 @@ void PilotClient::start() {
     XPLMGetVersions(&xplaneVersion_, &xplmVersion, &host);
 
     findDataRefs();
-    if (refs_.windowWidth) screenWidth_ = XPLMGetDatai(refs_.windowWidth);
-    if (refs_.windowHeight) screenHeight_ = XPLMGetDatai(refs_.windowHeight);
+    if (refs_.windowWidth) screenWidth_ = refs_.windowWidth.get();
+    if (refs_.windowHeight) screenHeight_ = refs_.windowHeight.get();
     XPLMGetFontDimensions(xplmFont_Basic, &charWidth_, &charHeight_, nullptr);
 
     debugConsole_.create(screenWidth_, screenHeight_, charWidth_, charHeight_);
 
-    hotKey_ = XPLMRegisterHotKey(XPLM_VK_TAB, xplm_DownFlag, "Toggle X-Wemp window",
-                                 toggleMainWindowCallback, this);
+    hotKey_.registerKey(XPLM_VK_TAB, xplm_DownFlag, "Toggle X-Wemp window",
+                        [this] { toggleMainWindow(); });
 
     cduWindow_.print(kWhite,
                      std::string(kPluginName) + " " + kPluginVersion + " for " + kPlatformName +
@@ -215,38 +198,8 @@ void PilotClient::readStartConfig() {
 
     IniFile ini;
     ini.read(path);
-    StartSettings s;
-    s.voice = voice_;
-    s.coupling = coupling_;
-    s.weather = weather_;
-    s.multiplayer = multiplayer_on_;
-    s.tagging = tagging_;
-    s.fixedWindLayer = fixedWindLayer_;
-    s.maxVisibility = maxVisibility_;
-    s.turbulence = turbulence_;
-    s.privateMessageSound = privateMessageSound_;
-    s.p2pEnable = p2pEnable_;
-    s.forcedPort = forcedPort_;
-    s.maxSendBps = maxSendBps_;
-    s.maxRecvBps = maxRecvBps_;
-    s.stunServer = stunServer_;
-    s.resolution = resolution_;
-    readStartSettings(ini, s);
-    voice_ = s.voice;
-    coupling_ = s.coupling;
-    weather_ = s.weather;
-    multiplayer_on_ = s.multiplayer;
-    tagging_ = s.tagging;
-    fixedWindLayer_ = s.fixedWindLayer;
-    maxVisibility_ = s.maxVisibility;
-    turbulence_ = s.turbulence;
-    privateMessageSound_ = s.privateMessageSound;
-    p2pEnable_ = s.p2pEnable;
-    forcedPort_ = s.forcedPort;
-    maxSendBps_ = s.maxSendBps;
-    maxRecvBps_ = s.maxRecvBps;
-    stunServer_ = s.stunServer;
-    session_.setConnectDeadline(s.connectTimeout);
+    readStartSettings(ini, prefs_);
+    session_.setConnectDeadline(prefs_.connectTimeout);
 
     const std::string icaoPath = resourceDirectory() + kIcaoTableFile;
     if (FILE* f = std::fopen(icaoPath.c_str(), "r"))
@@ -257,8 +210,6 @@ void PilotClient::readStartConfig() {
                              " could not be found! Check if " + resourceDirectory() + " exists!",
                          true);
     weatherStationDB_.loadIcaoTable(icaoPath);
-
-    resolution_ = s.resolution;
 }
 
 void PilotClient::stop() {
@@ -285,7 +236,7 @@ void PilotClient::stop() {
 }
 
 void PilotClient::onEnable() {
-    if (multiplayer_on_ && !multiplayer_.enable())
+    if (prefs_.multiplayer && !multiplayer_.enable())
         cduWindow_.print(kRed, "Failed to start multiplayer: " + multiplayer_.errorText(), true);
     download_.start(std::string("http://") + kStatusWebHost + kStatusPagePath,
                     resourceDirectory() + kServerListFile, XPLMGetElapsedTime());
@@ -421,25 +372,25 @@ bool PilotClient::writeFlag(const char* section, const char* key, bool on) {
 }
 
 void PilotClient::setTagging(bool on) {
-    if (on == tagging_) return;
-    tagging_ = on;
+    if (on == prefs_.tagging) return;
+    prefs_.tagging = on;
     writeFlag("PREFERENCES", "TAGGING", on);
 }
 
 void PilotClient::setPrivateMessageSound(bool on) {
-    if (on == privateMessageSound_) return;
-    privateMessageSound_ = on;
+    if (on == prefs_.privateMessageSound) return;
+    prefs_.privateMessageSound = on;
     writeFlag("PREFERENCES", "PRVTMSGSOUND", on);
 }
 
 void PilotClient::setRadioCoupling(bool on) {
-    coupling_ = on;
+    prefs_.coupling = on;
     writeFlag("PREFERENCES", "COUPLING", on);
 }
 
 void PilotClient::setVoiceEnabled(bool on) {
-    if (on == voice_) return;
-    voice_ = on;
+    if (on == prefs_.voice) return;
+    prefs_.voice = on;
     if (on) {
         if (!voiceStarted_) {
             voiceControl_.startClient(voiceLibraryLoaded_);
@@ -455,10 +406,10 @@ void PilotClient::setVoiceEnabled(bool on) {
 }
 
 void PilotClient::setWeatherEnabled(bool on) {
-    if (on == weather_) return;
+    if (on == prefs_.weather) return;
     weatherInjector_.start();
     weatherStationDB_.clearStations();
-    weather_ = on;
+    prefs_.weather = on;
     if (on)
         session_.subscribeWeather();
     else
@@ -467,13 +418,13 @@ void PilotClient::setWeatherEnabled(bool on) {
 }
 
 void PilotClient::setMultiplayerEnabled(bool on) {
-    if (on == multiplayer_on_) return;
-    multiplayer_on_ = on;
+    if (on == prefs_.multiplayer) return;
+    prefs_.multiplayer = on;
     if (on) {
         if (!multiplayer_.isInitialised() && !multiplayer_.init(true, 1024, 5000, 0, "A320")) {
             cduWindow_.print(kRed, "Failed to initialize multiplayer: " + multiplayer_.errorText(),
                              true);
-            multiplayer_on_ = false;
+            prefs_.multiplayer = false;
             return;
         }
         multiplayer_.enable();

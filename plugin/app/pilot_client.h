@@ -23,6 +23,7 @@
 #include "plugin/weather/weather_injector.h"
 #include "plugin/weather/weather_station.h"
 #include "plugin/weather/weather_station_db.h"
+#include "plugin/xplane/dataref.h"
 #include "sdk/secrets/secret_store.h"
 
 #include <deque>
@@ -140,21 +141,21 @@ class PilotClient {
     const AirlineDB& airlines() const { return airlines_; }
     const NavaidFinder& navaidFinder() const { return navaidFinder_; }
 
-    bool isVoiceEnabled() const { return voice_; }
-    bool isRadioCoupling() const { return coupling_; }
-    bool isWeatherEnabled() const { return weather_; }
-    bool isMultiplayerEnabled() const { return multiplayer_on_; }
-    bool isTagging() const { return tagging_; }
-    bool isPrivateMessageSound() const { return privateMessageSound_; }
-    bool isFixedWindLayer() const { return fixedWindLayer_; }
-    int maxVisibility() const { return maxVisibility_; }
-    int turbulence() const { return turbulence_; }
-    bool isP2pEnabled() const { return p2pEnable_; }
-    int forcedPort() const { return forcedPort_; }
-    int maxSendBps() const { return maxSendBps_; }
-    int maxRecvBps() const { return maxRecvBps_; }
-    int planeResolution() const { return resolution_; }
-    const std::string& stunServer() const { return stunServer_; }
+    bool isVoiceEnabled() const { return prefs_.voice; }
+    bool isRadioCoupling() const { return prefs_.coupling; }
+    bool isWeatherEnabled() const { return prefs_.weather; }
+    bool isMultiplayerEnabled() const { return prefs_.multiplayer; }
+    bool isTagging() const { return prefs_.tagging; }
+    bool isPrivateMessageSound() const { return prefs_.privateMessageSound; }
+    bool isFixedWindLayer() const { return prefs_.fixedWindLayer; }
+    int maxVisibility() const { return prefs_.maxVisibility; }
+    int turbulence() const { return prefs_.turbulence; }
+    bool isP2pEnabled() const { return prefs_.p2pEnable; }
+    int forcedPort() const { return prefs_.forcedPort; }
+    int maxSendBps() const { return prefs_.maxSendBps; }
+    int maxRecvBps() const { return prefs_.maxRecvBps; }
+    int planeResolution() const { return prefs_.resolution; }
+    const std::string& stunServer() const { return prefs_.stunServer; }
     const std::string& defaultModelIcao() const { return defaultModelIcao_; }
     const std::string& revision() const { return revision_; }
     int xplaneVersion() const { return xplaneVersion_; }
@@ -227,39 +228,17 @@ class PilotClient {
 
   private:
     struct DataRefs {
-        void* latitude = nullptr;
-        void* longitude = nullptr;
-        void* elevation = nullptr;
-        void* pitch = nullptr;
-        void* bank = nullptr;
-        void* heading = nullptr;
-        void* groundSpeed = nullptr;
-        void* heightAgl = nullptr;
-        void* transponderCode = nullptr;
-        void* transponderMode = nullptr;
-        void* transponderIdent = nullptr;
-        void* com1Frequency = nullptr;
-        void* com2Frequency = nullptr;
-        void* audioPanelOut = nullptr;
-        void* barometer = nullptr;
-        void* indicatedAltitude = nullptr;
-        void* autopilotMode = nullptr;
-        void* autopilotState = nullptr;
-        void* gearHandle = nullptr;
-        void* beaconLights = nullptr;
-        void* landingLights = nullptr;
-        void* navLights = nullptr;
-        void* strobeLights = nullptr;
-        void* taxiLight = nullptr;
-        void* propMode = nullptr;
-        void* throttle = nullptr;
-        void* engineRunning = nullptr;
-        void* flapRatio = nullptr;
-        void* speedBrake = nullptr;
-        void* tailNumber = nullptr;
-        void* description = nullptr;
-        void* windowWidth = nullptr;
-        void* windowHeight = nullptr;
+        DataRef<double> latitude, longitude, elevation;
+        DataRef<float> pitch, bank, heading, groundSpeed, heightAgl;
+        DataRef<int> transponderCode, transponderMode, transponderIdent;
+        DataRef<int> com1Frequency, com2Frequency, audioPanelOut;
+        DataRef<float> barometer, indicatedAltitude;
+        DataRef<int> autopilotMode, autopilotState, gearHandle;
+        DataRef<int> beaconLights, landingLights, navLights, strobeLights, taxiLight;
+        ArrayDataRef<int> propMode, engineRunning;
+        ArrayDataRef<float> throttle;
+        DataRef<float> flapRatio, speedBrake;
+        DataRef<int> windowWidth, windowHeight;
     };
 
     void connectHooks();
@@ -279,7 +258,7 @@ class PilotClient {
     DebugConsole debugConsole_;
     NetSession session_;
     FlightPlan flightPlan_;
-    void* hotKey_ = nullptr;
+    HotKey hotKey_;
     CduWindow cduWindow_;
     MessageOverlay messageOverlay_;
     Tcas tcas_;
@@ -319,41 +298,28 @@ class PilotClient {
     uint32_t lightsWord_ = 0;
     OwnState own_;
     int activeCom_ = 1;
-    bool coupling_ = false;
     int com1Frequency_ = 0;
     int com2Frequency_ = 0;
     bool identActive_ = false;
     LoopTimer identEnd_;
     StationList stationList_;
     double nextAtisRequest_ = 0;
-    bool weather_ = true;
     WeatherStationDB weatherStationDB_;
     WeatherStation currentStation_;
     double nextWeatherChoice_ = 0;
     double nextWeatherStep_ = 0;
-    bool voice_ = true;
-    bool tagging_ = false;
-    bool privateMessageSound_ = false;
-    bool fixedWindLayer_ = false;
-    int maxVisibility_ = 0;
-    int turbulence_ = 0;
+    // The switches and numbers of "X-Wemp.conf" as read at start and changed since.
+    StartSettings prefs_;
     bool voiceStarted_ = false;
     bool inVoiceRoom_ = false;
     VoiceControl voiceControl_;
     bool voiceLibraryLoaded_ = false; // set by the voice library's loader in the constructor
     MultiplayerManager multiplayer_;
-    bool multiplayer_on_ = true;
     HttpDownload download_;
     bool downloadRunning_ = false;
     NavaidFinder navaidFinder_;
-    std::string stunServer_ = kDefaultStunServer;
-    bool p2pEnable_ = false;
-    int forcedPort_ = 0;
-    int maxSendBps_ = 1024;
-    int maxRecvBps_ = 5000;
-    int resolution_ = 3;
     std::string defaultModelIcao_ = "A320";
-    std::string revision_ = "523";
+    std::string revision_ = kPluginRevision;
     int xplaneVersion_ = 0;
     std::unique_ptr<SecretStore> secretStore_;
     // The main loop's own state.

@@ -14,18 +14,6 @@ namespace xwemp {
 
 namespace {
 
-constexpr const char* kNoFlightPlanWarning =
-    "WARNING: You are connecting without a flight plan. Please submit one (Plugins -> X-Wemp -> "
-    "Send flightplan)";
-
-// A byte dataref as text: at most maxBytes, up to the first zero byte.
-std::string readBytesText(const char* name, int maxBytes) {
-    std::string buffer(size_t(maxBytes), '\0');
-    const int n = XPLMGetDatab(XPLMFindDataRef(name), buffer.data(), 0, maxBytes);
-    buffer.resize(size_t(std::clamp(n, 0, maxBytes)));
-    return buffer.substr(0, buffer.find('\0'));
-}
-
 // The SDK asks for ID buffers of 256 characters.
 constexpr size_t kNavIdBuffer = 256;
 
@@ -59,12 +47,12 @@ void PilotClient::connect(const std::string& callsign, const std::string& vid,
     else
         getMessageDialog().showText(kNoFlightPlanWarning);
 
-    if (weather_) {
+    if (prefs_.weather) {
         session_.subscribeWeather();
         weatherInjector_.start();
         nextWeatherChoice_ = XPLMGetElapsedTime() + 30;
     }
-    voice_ = voice;
+    prefs_.voice = voice;
     session_.sendVoiceCapability(voice);
     if (followMeCar) getFlightPlanDialog().setFollowMeCarMode(true);
     sendLightsIfDue();
@@ -74,19 +62,19 @@ void PilotClient::connect(const std::string& callsign, const std::string& vid,
     nextPacketPoll_.startAt(now);
     enableConnectMenu(false);
 
-    if (multiplayer_on_) {
-        if (!multiplayer_.init(p2pEnable_, maxSendBps_, maxRecvBps_, uint32_t(forcedPort_),
-                               defaultModelIcao_)) {
+    if (prefs_.multiplayer) {
+        if (!multiplayer_.init(prefs_.p2pEnable, prefs_.maxSendBps, prefs_.maxRecvBps,
+                               uint32_t(prefs_.forcedPort), defaultModelIcao_)) {
             cduWindow_.print(kRed, "Failed to initialize Multiplayer: " + multiplayer_.errorText(),
                              true);
-            multiplayer_on_ = false;
+            prefs_.multiplayer = false;
         }
-        multiplayer_.detectNat(stunServer_);
-        if (multiplayer_on_ && !multiplayer_.enable())
+        multiplayer_.detectNat(prefs_.stunServer);
+        if (prefs_.multiplayer && !multiplayer_.enable())
             cduWindow_.print(kRed, "Failed to start multiplayer: " + multiplayer_.errorText(),
                              true);
     }
-    if (!voiceStarted_ && voice_) {
+    if (!voiceStarted_ && prefs_.voice) {
         voiceControl_.startClient(voiceLibraryLoaded_);
         voiceStarted_ = true;
     }
@@ -109,7 +97,7 @@ void PilotClient::disconnect() {
     multiplayer_.removeAllPilots();
     weatherInjector_.start();
     enableConnectMenu(true);
-    if (voiceStarted_ && voice_ && inVoiceRoom_ && !voiceClientQuit_)
+    if (voiceStarted_ && prefs_.voice && inVoiceRoom_ && !voiceClientQuit_)
         voiceControl_.disconnect(voiceLibraryLoaded_);
     getFlightPlanDialog().setFollowMeCarMode(false);
     followMeCar_ = false;
@@ -121,18 +109,17 @@ void PilotClient::disconnect() {
 
 void PilotClient::identifyOwnAircraft() {
     // Nothing indexes per-engine arrays beyond the eight X-Plane has.
-    engineCount_ =
-        std::clamp(XPLMGetDatai(XPLMFindDataRef("sim/aircraft/engine/acf_num_engines")), 0, 8);
-    const std::string icao = readBytesText("sim/aircraft/view/acf_ICAO", 40);
+    engineCount_ = std::clamp(DataRef<int>("sim/aircraft/engine/acf_num_engines").get(), 0, 8);
+    const std::string icao = ByteDataRef("sim/aircraft/view/acf_ICAO").text(40);
     printDebug(kWhite, "Your ICAO: " + icao);
     planeIcao_ = icao;
     getFlightPlanDialog().setAircraftTypeFromSim();
-    printDebug(kWhite, "Your Tailnumber: " + readBytesText("sim/aircraft/view/acf_tailnum", 40));
+    printDebug(kWhite, "Your Tailnumber: " + ByteDataRef("sim/aircraft/view/acf_tailnum").text(40));
 }
 
 void PilotClient::identifyAirport() {
-    float latitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/latitude")));
-    float longitude = float(XPLMGetDatad(XPLMFindDataRef("sim/flightmodel/position/longitude")));
+    float latitude = float(DataRef<double>("sim/flightmodel/position/latitude").get());
+    float longitude = float(DataRef<double>("sim/flightmodel/position/longitude").get());
     nearestAirport_ = navAidId(
         XPLMFindNavAid(nullptr, nullptr, &latitude, &longitude, nullptr, xplm_Nav_Airport));
     printDebug(kWhite, "Your Airport: " + nearestAirport_);
@@ -141,7 +128,7 @@ void PilotClient::identifyAirport() {
     printDebug(kWhite, "Your GPS destination: " + destinationAirport_);
 
     fmsRoute_.clear();
-    XPLMGetDatai(XPLMFindDataRef("sim/aircraft/overflow/acf_has_FMSx"));
+    DataRef<int>("sim/aircraft/overflow/acf_has_FMSx").get();
     const int entries = XPLMCountFMSEntries();
     for (int i = 0; i < entries; ++i) {
         XPLMNavType type = xplm_Nav_Unknown;
@@ -165,11 +152,11 @@ void PilotClient::identifyAirport() {
 }
 
 bool PilotClient::isAutopilotOn() const {
-    return XPLMGetDatai(refs_.autopilotMode) == 2 && XPLMGetDatai(refs_.autopilotState) != 0;
+    return refs_.autopilotMode.get() == 2 && refs_.autopilotState.get() != 0;
 }
 
 std::string PilotClient::describeAutopilotModes() const {
-    return describeAutopilotState(XPLMGetDatai(refs_.autopilotState));
+    return describeAutopilotState(refs_.autopilotState.get());
 }
 
 } // namespace xwemp

@@ -40,7 +40,7 @@ void PilotClient::onFlightLoop() {
         identEnd_.stop();
         identActive_ = false;
         panelStatusFlags &= uint8_t(~0x10);
-        XPLMSetDatai(refs_.transponderIdent, 0);
+        refs_.transponderIdent.set(0);
     }
 
     double now = XPLMGetElapsedTime();
@@ -60,13 +60,13 @@ void PilotClient::onFlightLoop() {
     }
 
     now = XPLMGetElapsedTime();
-    if (now > nextWeatherChoice_ && weather_) {
+    if (now > nextWeatherChoice_ && prefs_.weather) {
         nextWeatherChoice_ = now + kWeatherChoicePeriod;
         updateWeatherStation(now);
     }
     const bool online = session_.isSessionConnected() && session_.isRegistered();
     now = XPLMGetElapsedTime();
-    if (now > nextWeatherStep_ && weather_ && online) {
+    if (now > nextWeatherStep_ && prefs_.weather && online) {
         nextWeatherStep_ = now + 1;
         if (weatherInjector_.isStarted() && weatherInjector_.hasTarget()) weatherInjector_.step();
     }
@@ -106,20 +106,19 @@ void PilotClient::sendPositionReport() {
 }
 
 double PilotClient::pressureAltitude() const {
-    return double(XPLMGetDataf(refs_.indicatedAltitude)) -
-           (double(XPLMGetDataf(refs_.barometer)) - 29.92) * 1000;
+    return double(refs_.indicatedAltitude.get()) - (double(refs_.barometer.get()) - 29.92) * 1000;
 }
 
 void PilotClient::onSecondTick() {
     sampleOwnPosition();
-    own_.squawk = XPLMGetDatai(refs_.transponderCode);
-    own_.transponderMode = unsigned(XPLMGetDatai(refs_.transponderMode)) > 1 ? 'N' : 'S';
-    if (XPLMGetDatai(refs_.transponderIdent) != 0) own_.transponderMode = 'Y';
+    own_.squawk = refs_.transponderCode.get();
+    own_.transponderMode = unsigned(refs_.transponderMode.get()) > 1 ? 'N' : 'S';
+    if (refs_.transponderIdent.get() != 0) own_.transponderMode = 'Y';
 
-    const int com = XPLMGetDatai(refs_.audioPanelOut) == 11 ? 2 : 1;
+    const int com = refs_.audioPanelOut.get() == 11 ? 2 : 1;
     if (com != activeCom_) setActiveCom(com);
     for (int n = 1; n <= 2; ++n) {
-        const int inSim = XPLMGetDatai(n == 1 ? refs_.com1Frequency : refs_.com2Frequency);
+        const int inSim = (n == 1 ? refs_.com1Frequency : refs_.com2Frequency).get();
         int stored = n == 1 ? com1Frequency_ : com2Frequency_;
         if (stored > 99999) stored /= 10;
         if (inSim != stored) tuneCom(n, inSim, "");
@@ -144,14 +143,14 @@ void PilotClient::onSecondTick() {
 }
 
 bool PilotClient::sampleOwnPosition() {
-    own_.latitude = XPLMGetDatad(refs_.latitude);
-    own_.longitude = XPLMGetDatad(refs_.longitude);
-    own_.elevation = XPLMGetDatad(refs_.elevation);
-    own_.pitch = XPLMGetDataf(refs_.pitch);
-    own_.bank = XPLMGetDataf(refs_.bank);
-    own_.heading = XPLMGetDataf(refs_.heading);
-    own_.heightAgl = XPLMGetDataf(refs_.heightAgl);
-    own_.groundSpeed = XPLMGetDataf(refs_.groundSpeed) * kMetresPerSecondToKnots;
+    own_.latitude = refs_.latitude.get();
+    own_.longitude = refs_.longitude.get();
+    own_.elevation = refs_.elevation.get();
+    own_.pitch = refs_.pitch.get();
+    own_.bank = refs_.bank.get();
+    own_.heading = refs_.heading.get();
+    own_.heightAgl = refs_.heightAgl.get();
+    own_.groundSpeed = refs_.groundSpeed.get() * kMetresPerSecondToKnots;
     own_.onGround = own_.heightAgl < 1.5f;
     own_.groundElevation = own_.elevation - double(own_.heightAgl);
     return own_.onGround;
@@ -162,20 +161,20 @@ uint32_t PilotClient::updateLightsWord() {
     if (now < lastLightsComputation_ + kLightsComputePeriod) return lightsWord_;
     lastLightsComputation_ = now;
     LightsInputs in;
-    in.gearHandle = XPLMGetDatai(refs_.gearHandle);
-    in.beaconLights = XPLMGetDatai(refs_.beaconLights);
-    in.landingLights = XPLMGetDatai(refs_.landingLights);
-    in.navLights = XPLMGetDatai(refs_.navLights);
-    in.strobeLights = XPLMGetDatai(refs_.strobeLights);
-    in.taxiLight = XPLMGetDatai(refs_.taxiLight);
+    in.gearHandle = refs_.gearHandle.get();
+    in.beaconLights = refs_.beaconLights.get();
+    in.landingLights = refs_.landingLights.get();
+    in.navLights = refs_.navLights.get();
+    in.strobeLights = refs_.strobeLights.get();
+    in.taxiLight = refs_.taxiLight.get();
     int propMode[8] = {};
-    XPLMGetDatavi(refs_.propMode, propMode, 0, 8);
+    refs_.propMode.get(propMode, 0, 8);
     in.propMode0 = propMode[0];
     in.engineCount = engineCount_;
-    XPLMGetDatavi(refs_.engineRunning, in.engineRunning, 0, 8);
-    XPLMGetDatavf(refs_.throttle, in.throttle, 0, 8);
-    in.flapRatio = XPLMGetDataf(refs_.flapRatio);
-    in.speedBrake = XPLMGetDataf(refs_.speedBrake);
+    refs_.engineRunning.get(in.engineRunning, 0, 8);
+    refs_.throttle.get(in.throttle, 0, 8);
+    in.flapRatio = refs_.flapRatio.get();
+    in.speedBrake = refs_.speedBrake.get();
     lightsWord_ = computeLightsWord(in);
     return lightsWord_;
 }

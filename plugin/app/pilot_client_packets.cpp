@@ -33,7 +33,7 @@ void PilotClient::processPackets() {
         case PT_DEL_PILOT:
         case PT_PLANE_INFO:
         case PT_LIGHTS:
-            if (multiplayer_on_) multiplayer_.handleServerPacket(packet);
+            if (prefs_.multiplayer) multiplayer_.handleServerPacket(packet);
             break;
         case PT_ATC_POSITION:
             onAtcPositionPacket(packet);
@@ -140,14 +140,14 @@ void PilotClient::onTextMessagePacket(const Packet& packet) {
         for (ChatWindow* window : chatWindows_) {
             if (!window->isOpenFor(from)) continue;
             window->addText(kGreen, from + "> " + received);
-            if (privateMessageSound_) SoundPlayer::play("selcal.wav");
+            if (prefs_.privateMessageSound) SoundPlayer::play("selcal.wav");
             taken = true;
         }
         if (taken) return;
         lastPrivateSender_ = from;
         text = from + " [prv]> " + received;
         color = kRed;
-        if (privateMessageSound_) SoundPlayer::play("selcal.wav");
+        if (prefs_.privateMessageSound) SoundPlayer::play("selcal.wav");
     }
 
     if (!text.empty()) {
@@ -159,12 +159,12 @@ void PilotClient::onTextMessagePacket(const Packet& packet) {
 void PilotClient::onVoiceRoomPacket(const Packet& packet) {
     const std::string& line = packet.param(0);
     int com = 0;
-    if ((activeCom_ == 1 || coupling_) && com1StationName_ == packet.source)
+    if ((activeCom_ == 1 || prefs_.coupling) && com1StationName_ == packet.source)
         com = 1;
-    else if ((activeCom_ == 2 || coupling_) && com2StationName_ == packet.source)
+    else if ((activeCom_ == 2 || prefs_.coupling) && com2StationName_ == packet.source)
         com = 2;
 
-    if (com != 0 && voice_ && isVoiceRoomText(line)) {
+    if (com != 0 && prefs_.voice && isVoiceRoomText(line)) {
         const std::string comText = "Com " + std::to_string(com);
         if (com == activeCom_) {
             printDebug(kYellow, comText + " (primary) " + " should be tuned to " + line + " now");

@@ -13,9 +13,6 @@ namespace {
 constexpr int kUnicomFrequency = 12280;
 constexpr double kIdentSeconds = 5.5;
 
-void writeInt(XPLMDataRef ref, int value) {
-    if (ref) XPLMSetDatai(ref, value);
-}
 } // namespace
 
 std::string PilotClient::formatComFrequency(int frequency) {
@@ -36,10 +33,10 @@ std::string PilotClient::findStationNameOnFrequency(int frequency) {
 int PilotClient::findRadioForFrequency(const std::string& frequencyText) const {
     if (frequencyText == "121.500") return 3;
     const std::string text = padFrequencyText(frequencyText);
-    if ((activeCom_ == 1 || coupling_) &&
+    if ((activeCom_ == 1 || prefs_.coupling) &&
         padFrequencyText(formatComFrequency(com1Frequency_)) == text)
         return 1;
-    if ((activeCom_ == 2 || coupling_) &&
+    if ((activeCom_ == 2 || prefs_.coupling) &&
         padFrequencyText(formatComFrequency(com2Frequency_)) == text)
         return 2;
     return 0;
@@ -52,7 +49,7 @@ std::string PilotClient::makeComLabel(int com) {
         com2StationName_ = findStationNameOnFrequency(com2Frequency_);
     const std::string& label = com == 2 ? com2StationName_ : com1StationName_;
     if (com == activeCom_) return label + " <T/R>";
-    if (coupling_) return label + " <RX>";
+    if (prefs_.coupling) return label + " <RX>";
     return label;
 }
 
@@ -93,7 +90,7 @@ void PilotClient::tuneCom(int com, int frequency, std::string name) {
     stationName = name;
     if (com == activeCom_) {
         // With VOICE off the pilot wants nothing of the voice client.
-        if (voice_ && (formatComFrequency(f) == "122.800" || isFrequencyText(stationName))) {
+        if (prefs_.voice && (formatComFrequency(f) == "122.800" || isFrequencyText(stationName))) {
             voiceControl_.disconnect(voiceLibraryLoaded_);
             inVoiceRoom_ = false;
         }
@@ -104,7 +101,7 @@ void PilotClient::tuneCom(int com, int frequency, std::string name) {
     }
 
     (com == 1 ? com1Frequency_ : com2Frequency_) = f;
-    writeInt(com == 1 ? refs_.com1Frequency : refs_.com2Frequency, f < 100000 ? f : f / 10);
+    (com == 1 ? refs_.com1Frequency : refs_.com2Frequency).set(f < 100000 ? f : f / 10);
 }
 
 void PilotClient::setActiveCom(int com) {
@@ -115,13 +112,13 @@ void PilotClient::setActiveCom(int com) {
         session_.sendQuery(name, "ATIS");
         stationList_.setAtisRequested(name, true);
     }
-    writeInt(refs_.audioPanelOut, com == 1 ? 10 : 11);
+    refs_.audioPanelOut.set(com == 1 ? 10 : 11);
     activeCom_ = com;
 }
 
 void PilotClient::requestAtisOfTunedStations() {
     for (int com = 1; com <= 2; ++com) {
-        if (activeCom_ != com && !coupling_) continue;
+        if (activeCom_ != com && !prefs_.coupling) continue;
         const std::string name =
             findStationNameOnFrequency(com == 1 ? com1Frequency_ : com2Frequency_);
         Station station = stationList_.find(name);
@@ -150,19 +147,19 @@ void PilotClient::sendComText(const std::string& typed) {
 }
 
 void PilotClient::identSquawk() {
-    writeInt(refs_.transponderIdent, 1);
+    refs_.transponderIdent.set(1);
     identActive_ = true;
     panelStatusFlags |= 0x10;
     identEnd_.startAt(XPLMGetElapsedTime() + kIdentSeconds);
 }
 
 void PilotClient::toggleTransponderStandby() {
-    const unsigned mode = refs_.transponderMode ? unsigned(XPLMGetDatai(refs_.transponderMode)) : 0;
+    const unsigned mode = refs_.transponderMode ? unsigned(refs_.transponderMode.get()) : 0;
     if (mode == 0 || mode == 1) {
-        writeInt(refs_.transponderMode, 2);
+        refs_.transponderMode.set(2);
         own_.transponderMode = 'N';
     } else {
-        writeInt(refs_.transponderMode, 1);
+        refs_.transponderMode.set(1);
         own_.transponderMode = 'S';
     }
 }

@@ -1,19 +1,13 @@
 #pragma once
 // "X-Wemp.conf": the value rules of its keys and the settings read at start.
+#include "plugin/core/texts.h"
+
 #include <string>
 
 namespace xwemp {
 
 class IniFile;
 class SecretStore;
-
-constexpr const char* kConfigFileName = "X-Wemp.conf";
-// Placeholders until the network's real hosts are configured.
-constexpr const char* kDefaultStunServer = "stun.koru-network.invalid";
-constexpr const char* kStatusWebHost = "www.koru-network.invalid";
-constexpr const char* kDefaultPort = "6809";
-// The plug-in's entry in the operating system's secret store.
-constexpr const char* kPasswordSecretEntry = "X-Wemp Koru network password";
 
 namespace conf {
 // VOICE, COUPLING, HIDEADM, ...: on only when exactly "1".

@@ -4,10 +4,10 @@
 #include "plugin/audio/sound_player.h"
 #include "plugin/core/guard.h"
 #include "plugin/core/log.h"
-#include "plugin/core/version.h"
+#include "plugin/core/texts.h"
 #include "plugin/ui/panel_graphics.h"
+#include "plugin/xplane/flight_loop.h"
 
-#include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
 
 #include <cstdio>
@@ -24,6 +24,8 @@ constexpr size_t kInfoBufferSize = 256;
 // only between the two. A failed construction leaves no client and every
 // entry point does nothing.
 std::unique_ptr<PilotClient> client;
+// Every frame, from the frame after start.
+FlightLoop mainLoop;
 
 } // namespace
 
@@ -41,17 +43,18 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
         panelStatusFlags = 0x01;
         buildPluginMenu(*client);
         client->start();
-        XPLMRegisterFlightLoopCallback(flightLoopCallback, -1.0f, client.get());
+        mainLoop.start(-1.0f, [] {
+            client->onFlightLoop();
+            return -1.0f;
+        });
     });
     return 1;
 }
 
 PLUGIN_API void XPluginStop(void) {
     guarded("stop", [] {
-        if (client) {
-            XPLMUnregisterFlightLoopCallback(flightLoopCallback, client.get());
-            client->stop();
-        }
+        mainLoop.stop();
+        if (client) client->stop();
         SoundPlayer::release();
         PanelGraphics::shutdown();
         client.reset();

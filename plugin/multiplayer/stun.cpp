@@ -1,10 +1,10 @@
 #include "plugin/multiplayer/stun.h"
+#include "plugin/core/log.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -90,17 +90,17 @@ void encodeString(Writer& w, uint16_t type, const StunString& s) {
 
 bool parseAddress(const uint8_t* body, uint16_t len, StunAddressAttr& out) {
     if (len != 8) {
-        std::cerr << "hdrLen wrong for Address" << std::endl;
+        XWEMP_LOG_LINE << "hdrLen wrong for Address";
         return false;
     }
     out.pad = body[0];
     out.family = body[1];
     if (out.family == 2) {
-        std::cerr << "ipv6 not supported" << std::endl;
+        XWEMP_LOG_LINE << "ipv6 not supported";
         return false;
     }
     if (out.family != 1) {
-        std::cerr << "bad address family: " << int(out.family) << std::endl;
+        XWEMP_LOG_LINE << "bad address family: " << int(out.family);
         return false;
     }
     out.ipv4.port = getU16(body + 2);
@@ -110,11 +110,11 @@ bool parseAddress(const uint8_t* body, uint16_t len, StunAddressAttr& out) {
 
 bool parseString(const uint8_t* body, uint16_t len, StunString& out) {
     if (len >= 256) {
-        std::cerr << "String is too large" << std::endl;
+        XWEMP_LOG_LINE << "String is too large";
         return false;
     }
     if (len % 4 != 0) {
-        std::cerr << "Bad length string " << len << std::endl;
+        XWEMP_LOG_LINE << "Bad length string " << len;
         return false;
     }
     std::memcpy(out.value, body, len); // len <= 252, the NUL fits
@@ -125,8 +125,8 @@ bool parseString(const uint8_t* body, uint16_t len, StunString& out) {
 
 bool parseChangeRequest(const uint8_t* body, uint16_t len, uint32_t& out) {
     if (len != 4) {
-        std::cerr << "hdr length = " << len << " expecting " << 4 << std::endl;
-        std::cerr << "Incorrect size for ChangeRequest" << std::endl;
+        XWEMP_LOG_LINE << "hdr length = " << len << " expecting " << 4;
+        XWEMP_LOG_LINE << "Incorrect size for ChangeRequest";
         return false;
     }
     out = getU32(body);
@@ -135,11 +135,11 @@ bool parseChangeRequest(const uint8_t* body, uint16_t len, uint32_t& out) {
 
 bool parseErrorCode(const uint8_t* body, uint16_t len, StunErrorCode& out) {
     if (len > 261) {
-        std::cerr << "head on Error too large" << std::endl;
+        XWEMP_LOG_LINE << "head on Error too large";
         return false;
     }
     if (len < 4) {
-        std::cerr << "ErrorCode too short" << std::endl;
+        XWEMP_LOG_LINE << "ErrorCode too short";
         return false;
     }
     out.pad = getU16(body);
@@ -176,8 +176,7 @@ void sendTest(SocketHandle fd, const StunAddress& dest, int testNumber, bool ver
     StunMessage req = buildTestRequest(testNumber);
     uint8_t buf[256];
     const size_t len = encodeStunMessage(req, buf, sizeof buf);
-    if (verbose)
-        std::clog << "About to send msg of len " << len << " to " << describe(dest) << std::endl;
+    if (verbose) XWEMP_LOG_LINE << "About to send msg of len " << len << " to " << describe(dest);
     sent.push_back(req.id);
     sendDatagram(fd, buf, static_cast<int>(len), dest.addr, dest.port, verbose);
     waitAfterSend();
@@ -245,31 +244,31 @@ size_t encodeStunMessage(const StunMessage& msg, uint8_t* buf, size_t bufLen,
 bool parseStunMessage(const uint8_t* buf, size_t size, StunMessage& msg, bool verbose) {
     msg = StunMessage{};
     if (!buf || size < kHeaderSize) {
-        std::cerr << "Bad message" << std::endl;
+        XWEMP_LOG_LINE << "Bad message";
         return false;
     }
     msg.msgType = getU16(buf);
     msg.msgLength = getU16(buf + 2);
     std::memcpy(msg.id.data(), buf + 4, 16);
     if (size_t(msg.msgLength) + kHeaderSize != size) {
-        std::cerr << "Message header length doesn't match message size: " << msg.msgLength << " - "
-                  << size << std::endl;
+        XWEMP_LOG_LINE << "Message header length doesn't match message size: " << msg.msgLength
+                       << " - " << size;
         return false;
     }
-    if (verbose) std::clog << "Received stun message: " << size << " bytes" << std::endl;
+    if (verbose) XWEMP_LOG_LINE << "Received stun message: " << size << " bytes";
 
     const uint8_t* p = buf + kHeaderSize;
     size_t remaining = msg.msgLength;
     while (remaining > 0) {
         if (remaining < 4) {
-            std::cerr << "attribute header cut short at the end of the message" << std::endl;
+            XWEMP_LOG_LINE << "attribute header cut short at the end of the message";
             return false;
         }
         const uint16_t type = getU16(p);
         const uint16_t len = getU16(p + 2);
         if (size_t(len) + 4 > remaining) {
-            std::cerr << "claims attribute is larger than size of message "
-                      << "(attribute type=" << type << ")" << std::endl;
+            XWEMP_LOG_LINE << "claims attribute is larger than size of message "
+                           << "(attribute type=" << type << ")";
             return false;
         }
         const uint8_t* body = p + 4;
@@ -307,7 +306,7 @@ bool parseStunMessage(const uint8_t* buf, size_t size, StunMessage& msg, bool ve
         case STUN_MESSAGE_INTEGRITY:
             name = "MessageIntegrity";
             if (len != 20) {
-                std::cerr << "MessageIntegrity must be 20 bytes" << std::endl;
+                XWEMP_LOG_LINE << "MessageIntegrity must be 20 bytes";
                 ok = false;
             } else {
                 msg.hasMessageIntegrity = true;
@@ -346,17 +345,17 @@ bool parseStunMessage(const uint8_t* buf, size_t size, StunMessage& msg, bool ve
         default:
             // Types from 0x8000 up are optional and may be skipped.
             if (type < 0x8000) {
-                std::cerr << "Unknown attribute: " << type << std::endl;
+                XWEMP_LOG_LINE << "Unknown attribute: " << type;
                 return false;
             }
-            if (verbose) std::clog << "Unknown but optional attribute: " << type << std::endl;
+            if (verbose) XWEMP_LOG_LINE << "Unknown but optional attribute: " << type;
             break;
         }
         if (!ok) {
-            std::cerr << "problem parsing " << name << std::endl;
+            XWEMP_LOG_LINE << "problem parsing " << name;
             return false;
         }
-        if (verbose && name) std::clog << "Received " << name << std::endl;
+        if (verbose && name) XWEMP_LOG_LINE << "Received " << name;
         p += 4 + len;
         remaining -= 4 + len;
     }
@@ -395,7 +394,7 @@ StunMessage buildTestRequest(int testNumber) {
         msg.changeRequest = kChangePortFlag;
         break;
     default:
-        std::cerr << "Test " << testNumber << " is unkown\n";
+        XWEMP_LOG_LINE << "Test " << testNumber << " is unknown";
         msg.changeRequest = 0;
         break;
     }
@@ -430,7 +429,7 @@ bool parseStunServer(const std::string& text, StunAddress& out, uint16_t default
         addrinfo* found = nullptr;
         const int rc = getaddrinfo(host.c_str(), nullptr, &hints, &found);
         if (rc != 0 || !found) {
-            std::cerr << "error was " << gai_strerror(rc) << std::endl;
+            XWEMP_LOG_LINE << "error was " << gai_strerror(rc);
             return false;
         }
         addr = ntohl(reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr.s_addr);
@@ -448,7 +447,7 @@ SocketHandle openUdpPort(uint16_t port, uint32_t interfaceAddr, bool verbose) {
 #endif
     SocketHandle fd = ::socket(AF_INET, type, IPPROTO_UDP);
     if (fd == kInvalidSocket) {
-        std::cerr << "Could not create a UDP socket:" << lastSocketError() << std::endl;
+        XWEMP_LOG_LINE << "Could not create a UDP socket:" << lastSocketError();
         return kInvalidSocket;
     }
     sockaddr_in addr{};
@@ -457,26 +456,25 @@ SocketHandle openUdpPort(uint16_t port, uint32_t interfaceAddr, bool verbose) {
     addr.sin_addr.s_addr = htonl(INADDR_ANY);
     if (interfaceAddr != 0 && interfaceAddr != 0x7F000001u) {
         if (verbose)
-            std::clog << "Binding to interface 0x" << std::hex << interfaceAddr << std::dec
-                      << std::endl;
+            XWEMP_LOG_LINE << "Binding to interface 0x" << std::hex << interfaceAddr << std::dec;
         addr.sin_addr.s_addr = htonl(interfaceAddr);
     }
     if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         const int e = lastSocketError();
         if (e == 0) {
-            std::cerr << "Could not bind socket" << std::endl;
+            XWEMP_LOG_LINE << "Could not bind socket";
         } else if (e == kErrAddrInUse) {
-            std::cerr << "Port " << port << " for receiving UDP is in use" << std::endl;
+            XWEMP_LOG_LINE << "Port " << port << " for receiving UDP is in use";
         } else if (e == kErrAddrNotAvail) {
-            if (verbose) std::cerr << "Cannot assign requested address" << std::endl;
+            if (verbose) XWEMP_LOG_LINE << "Cannot assign requested address";
         } else {
-            std::cerr << "Could not bind UDP receive port"
-                      << "Error=" << e << " " << socketErrorText(e) << std::endl;
+            XWEMP_LOG_LINE << "Could not bind UDP receive port"
+                           << "Error=" << e << " " << socketErrorText(e);
         }
         closeSocket(fd);
         return kInvalidSocket;
     }
-    if (verbose) std::clog << "Opened port " << port << " with fd " << fd << std::endl;
+    if (verbose) XWEMP_LOG_LINE << "Opened port " << port << " with fd " << fd;
     return fd;
 }
 
@@ -493,15 +491,15 @@ bool receiveDatagram(SocketHandle fd, uint8_t* buf, int& len, uint32_t& srcAddr,
         len = 0;
         if (e == kErrWouldBlock) return false; // nothing there after all
         if (e == kErrConnReset || e == kErrConnRefused)
-            std::cerr << "Error connection reset - host not reachable" << std::endl;
+            XWEMP_LOG_LINE << "Error connection reset - host not reachable";
         else if (e == kErrNotSock)
-            std::cerr << "Error fd not a socket" << std::endl;
+            XWEMP_LOG_LINE << "Error fd not a socket";
         else
-            std::cerr << "Socket Error=" << e << std::endl;
+            XWEMP_LOG_LINE << "Socket Error=" << e;
         return false;
     }
     if (n == 0) {
-        std::clog << "socket closed? zero len" << std::endl;
+        XWEMP_LOG_LINE << "socket closed? zero len";
         len = 0;
         return false;
     }
@@ -510,7 +508,7 @@ bool receiveDatagram(SocketHandle fd, uint8_t* buf, int& len, uint32_t& srcAddr,
     srcPort = ntohs(from.sin_port);
     if (len + 1 >= capacity) {
         // Filled the buffer: the datagram may have been cut.
-        if (verbose) std::cerr << "Received a message that was too large" << std::endl;
+        if (verbose) XWEMP_LOG_LINE << "Received a message that was too large";
         return false;
     }
     buf[len] = 0;
@@ -535,17 +533,17 @@ bool sendDatagram(SocketHandle fd, const uint8_t* buf, int len, uint32_t dstAddr
         const int e = lastSocketError();
         if (e == kErrHostUnreach || e == kErrConnRefused || e == kErrConnReset) return false;
         if (e == kErrAfNoSupport)
-            std::cerr << "err EAFNOSUPPORT in send" << std::endl;
+            XWEMP_LOG_LINE << "err EAFNOSUPPORT in send";
         else
-            std::cerr << "err " << e << " " << socketErrorText(e) << " in send" << std::endl;
+            XWEMP_LOG_LINE << "err " << e << " " << socketErrorText(e) << " in send";
         return false;
     }
     if (s == 0) {
-        std::cerr << "no data sent in send" << std::endl;
+        XWEMP_LOG_LINE << "no data sent in send";
         return false;
     }
     if (s != len) {
-        if (verbose) std::cerr << "only " << s << " out of " << len << " bytes sent" << std::endl;
+        if (verbose) XWEMP_LOG_LINE << "only " << s << " out of " << len << " bytes sent";
         return false;
     }
     return true;
@@ -561,11 +559,11 @@ bool startWinsock() {
 #ifdef _WIN32
     WSADATA data;
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-        std::cerr << "Could not load winsock" << std::endl;
+        XWEMP_LOG_LINE << "Could not load winsock";
         return false;
     }
     if (LOBYTE(data.wVersion) != 2 || HIBYTE(data.wVersion) != 2) {
-        std::cerr << "Bad winsock verion" << std::endl;
+        XWEMP_LOG_LINE << "Bad winsock verion";
         WSACleanup();
         return false;
     }
@@ -588,14 +586,14 @@ int detectNatType(const StunAddress& server, bool verbose, SocketHandle firstSoc
             openUdpPort(static_cast<uint16_t>(localPort + 1), ownFirst ? source.addr : 0, verbose);
     }
     if (fd1 == kInvalidSocket || secondSocket == kInvalidSocket) {
-        std::cerr << "Some problem opening port/interface to send on" << std::endl;
+        XWEMP_LOG_LINE << "Some problem opening port/interface to send on";
         if (ownFirst && fd1 != kInvalidSocket) closeSocket(fd1);
         return STUN_NAT_FAILURE;
     }
     const SocketHandle fd2 = secondSocket;
 #ifndef _WIN32
     if (fd1 >= FD_SETSIZE || fd2 >= FD_SETSIZE) {
-        std::cerr << "Error " << EBADF << " socket number too large in select" << std::endl;
+        XWEMP_LOG_LINE << "Error " << EBADF << " socket number too large in select";
         if (ownFirst) closeSocket(fd1);
         return STUN_NAT_FAILURE;
     }
@@ -628,7 +626,7 @@ int detectNatType(const StunAddress& server, bool verbose, SocketHandle firstSoc
 #ifdef EINTR
             if (e == EINTR) continue;
 #endif
-            std::cerr << "Error " << e << " " << socketErrorText(e) << " in select" << std::endl;
+            XWEMP_LOG_LINE << "Error " << e << " " << socketErrorText(e) << " in select";
             if (ownFirst) closeSocket(fd1);
             return STUN_NAT_FAILURE;
         }
@@ -655,18 +653,17 @@ int detectNatType(const StunAddress& server, bool verbose, SocketHandle firstSoc
             // Only an answer to one of our own requests counts; anything else
             // could be forged to steer the result.
             if (std::find(sent.begin(), sent.end(), resp.id) == sent.end()) {
-                if (verbose) std::clog << "Ignoring a message with a foreign id" << std::endl;
+                if (verbose) XWEMP_LOG_LINE << "Ignoring a message with a foreign id";
                 continue;
             }
             const int test = resp.id[0];
             if (verbose)
-                std::clog << "Received message of type " << resp.msgType << "  id=" << test
-                          << std::endl;
+                XWEMP_LOG_LINE << "Received message of type " << resp.msgType << "  id=" << test;
             switch (test) {
             case 1:
                 if (!respI) {
                     if (!resp.hasMappedAddress) {
-                        std::cerr << "answer to test I without a MappedAddress" << std::endl;
+                        XWEMP_LOG_LINE << "answer to test I without a MappedAddress";
                         continue;
                     }
                     mapped = resp.mappedAddress.ipv4;
@@ -709,10 +706,10 @@ int detectNatType(const StunAddress& server, bool verbose, SocketHandle firstSoc
         }
     }
     if (verbose) {
-        std::clog << "test I = " << respI << "\ntest II = " << respII << "\ntest III = " << respIII
-                  << "\ntest I(2) = " << respI2 << "\nis nat  = " << isNat
-                  << "\nmapped IP same = " << mappedIpSame << "\nhairpin = " << respHairpin
-                  << "\npreserver port = " << preservePort << std::endl;
+        XWEMP_LOG_LINE << "test I = " << respI << "; test II = " << respII
+                       << "; test III = " << respIII << "; test I(2) = " << respI2
+                       << "; is nat = " << isNat << "; mapped IP same = " << mappedIpSame
+                       << "; hairpin = " << respHairpin << "; preserves port = " << preservePort;
     }
 
     if (!respI)

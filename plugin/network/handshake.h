@@ -1,14 +1,12 @@
 #pragma once
 // The server handshake, shared by the plug-in's session and the stand-in
 // server: the client's answer to "!S" and the server's proof in "!R".
+#include "plugin/core/texts.h"
+
 #include <cstdint>
 #include <string>
 
 namespace xwemp {
-
-// "X-Wemp.conf" may name the client key: [NETWORK] CLIENTKEY.
-constexpr const char* kClientKeySection = "NETWORK";
-constexpr const char* kClientKeyName = "CLIENTKEY";
 
 // The client key used when the configuration names none.
 const std::string& defaultClientKey();

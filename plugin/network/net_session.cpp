@@ -15,9 +15,6 @@ namespace xwemp {
 
 namespace {
 
-const char* const kClientName = "X-Wemp/win";
-const char* const kClientVersion = "0.3.2";
-
 // Like atoi, but 0 where atoi would overflow.
 int lenientInt(const std::string& text) {
     size_t i = 0;
@@ -198,7 +195,7 @@ void NetSession::answerServerIdentification(const Packet& packet) {
     if (key.empty()) key = defaultClientKey();
     handshakeAnswer_ = handshakeAnswer(key, number);
     Packet reply = makePacket(PT_CLIENT_ID, "SERVER");
-    reply.params = {"3", std::to_string(handshakeAnswer_), kClientName, kClientVersion,
+    reply.params = {"3", std::to_string(handshakeAnswer_), kClientName, kPluginVersion,
                     std::to_string(handshakeSeed_)};
     sendPacket(reply, true);
 }
@@ -351,7 +348,7 @@ bool NetSession::sendFlightPlan(const FlightPlan& plan) {
 
 std::string NetSession::clientInfoText() {
     std::string text =
-        std::string(kClientName) + " " + kClientVersion + " Koru (" + revision_ + ") Windows - ";
+        std::string(kClientName) + " " + kPluginVersion + " Koru (" + revision_ + ") Windows - ";
     text += realName_ + " (" + vid_ + ") DRB " + pendingPlaneInfo_;
     text +=
         " - PrvIP " + getLocalAddressText() + " PubIP " + publicAddress_ + " - Srv " + serverText_;

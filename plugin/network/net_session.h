@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+#include "plugin/core/text_colors.h"
+#include "plugin/core/texts.h"
 #include "plugin/network/line_socket.h"
 #include "plugin/network/packet.h"
 
@@ -34,8 +36,8 @@ struct NetSessionHooks {
 
 class NetSession : public LineSocket {
   public:
-    static constexpr int kColorWhite = 0;
-    static constexpr int kColorRed = 4;
+    static constexpr int kColorWhite = kWhite;
+    static constexpr int kColorRed = kRed;
     static constexpr size_t kMaxLineLength = 399;
     // Most lines and bytes one poll reads; what is left waits for the next poll.
     static constexpr size_t kPollLineBudget = 100;
@@ -134,7 +136,7 @@ class NetSession : public LineSocket {
 
     NetSessionHooks hooks_;
     std::string aliasFile_;
-    std::string revision_ = "523";
+    std::string revision_ = kPluginRevision;
 
     bool connected_ = false;
     bool registered_ = false;

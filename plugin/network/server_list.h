@@ -1,16 +1,12 @@
 #pragma once
 // The servers the connect dialog offers: "serverlist.txt" (downloaded) and the
 // pilot's own "myservers.txt", with built-in entries when the download gave none.
+#include "plugin/core/texts.h"
+
 #include <string>
 #include <vector>
 
 namespace xwemp {
-
-// Placeholders until the network's real hosts are configured.
-constexpr const char* kBuiltInServerHosts[3] = {
-    "eu1.koru-network.invalid", "eu2.koru-network.invalid", "eu3.koru-network.invalid"};
-constexpr const char* kDownloadPageAddress = "http://www.koru-network.invalid/download";
-constexpr const char* kNewVersionNotice = "A new version of X-Wemp is available at ";
 
 struct ServerEntry {
     std::string name;

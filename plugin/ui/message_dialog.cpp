@@ -1,5 +1,6 @@
 #include "plugin/ui/message_dialog.h"
 #include "plugin/ui/text_wrap.h"
+#include "plugin/xplane/widgets.h"
 
 #include "XPStandardWidgets.h"
 #include "XPWidgets.h"
@@ -44,12 +45,11 @@ void MessageDialog::showText(const std::string& text) {
     std::array<std::string, 3> lines = splitLines(text);
     for (int n = 0; n < 3; ++n)
         XPSetWidgetDescriptor(lines_[n], lines[n].c_str());
-    if (!XPIsWidgetVisible(window_)) XPShowWidget(window_);
-    XPBringRootWidgetToFront(window_);
+    showAndRaise(window_);
 }
 
 void MessageDialog::hide() {
-    if (XPIsWidgetVisible(window_)) XPHideWidget(window_);
+    hideIfVisible(window_);
 }
 
 int MessageDialog::handleMessage(XPWidgetMessage message, intptr_t param1, intptr_t) {

@@ -1,6 +1,5 @@
 #include "plugin/ui/ui_color.h"
-
-#include "XPLMDataAccess.h"
+#include "plugin/xplane/dataref.h"
 
 #include <GL/gl.h>
 
@@ -36,9 +35,9 @@ const char* const kLightLevels[3] = {"sim/graphics/misc/cockpit_light_level_r",
 
 struct Handles {
     bool colorsFound = false;
-    XPLMDataRef colors[kUiColorCount] = {};
+    ArrayDataRef<float> colors[kUiColorCount];
     bool lightsFound = false;
-    XPLMDataRef lights[3] = {};
+    DataRef<float> lights[3];
 };
 
 Handles handles;
@@ -51,19 +50,19 @@ void setUiColor(int scheme, float* rgb) {
     if (scheme >= 0 && scheme < kUiColorCount) {
         if (!handles.colorsFound) {
             for (int n = 0; n < kUiColorCount; ++n)
-                handles.colors[n] = XPLMFindDataRef(kSchemes[n].dataref);
+                handles.colors[n].find(kSchemes[n].dataref);
             handles.colorsFound = true;
         }
         if (handles.colors[scheme]) {
-            XPLMGetDatavf(handles.colors[scheme], color, 0, 3);
+            handles.colors[scheme].get(color, 0, 3);
         } else {
             if (!handles.lightsFound) {
                 for (int n = 0; n < 3; ++n)
-                    handles.lights[n] = XPLMFindDataRef(kLightLevels[n]);
+                    handles.lights[n].find(kLightLevels[n]);
                 handles.lightsFound = true;
             }
             for (int n = 0; n < 3; ++n)
-                color[n] = XPLMGetDataf(handles.lights[n]) * kSchemes[scheme].fallback[n];
+                color[n] = handles.lights[n].get() * kSchemes[scheme].fallback[n];
         }
     }
     if (rgb) {

@@ -1,17 +1,17 @@
 #pragma once
 // What the weather classes need from their owner, filled in by it, so they
 // can run (and be tested) without the rest of the plug-in.
+#include "plugin/core/text_colors.h"
+
 #include <functional>
 #include <string>
 
 namespace xwemp {
 
-// Indices into the console's colour table.
-enum WeatherColor : int {
-    kWxWhite = 0,
-    kWxLightGrey = 1,
-    kWxYellow = 7,
-};
+// The console colours the weather lines use.
+constexpr int kWxWhite = kWhite;
+constexpr int kWxLightGrey = kLightGrey;
+constexpr int kWxYellow = kYellow;
 
 using WeatherPrint = std::function<void(int color, const std::string& text)>;
 
@@ -22,9 +22,8 @@ struct WeatherSettings {
 };
 
 struct WeatherHooks {
-    WeatherPrint printDebug;                     // the debug console; empty prints nothing
-    std::function<void(const std::string&)> log; // X-Plane's log; empty means XPLMDebugString
-    std::function<WeatherSettings()> settings;   // read at every target; empty gives the defaults
+    WeatherPrint printDebug;                   // the debug console; empty prints nothing
+    std::function<WeatherSettings()> settings; // read at every target; empty gives the defaults
 
     void print(int color, const std::string& text) const {
         if (printDebug) printDebug(color, text);

@@ -1,5 +1,6 @@
 #include "plugin/weather/weather_injector.h"
 
+#include "plugin/core/log.h"
 #include "plugin/core/text_helpers.h"
 
 #include "XPLMDataAccess.h"
@@ -125,8 +126,9 @@ void WeatherInjector::writeCurrent() {
 }
 
 void WeatherInjector::dumpStates() const {
-    std::function<void(const std::string&)> log = hooks.log;
-    if (!log) log = [](const std::string& text) { XPLMDebugString(text.c_str()); };
+    const std::function<void(const std::string&)> log = [](const std::string& text) {
+        logText(text);
+    };
     hooks.print(kWxWhite, "Target WX:");
     log("Target WX:\r\n");
     dumpState(target_, log, hooks.printDebug);

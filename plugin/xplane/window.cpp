@@ -35,4 +35,11 @@ XPLMWindowID createHandledWindow(int left, int top, int right, int bottom, bool 
                             mouseWindow, &handler);
 }
 
+void HotKey::pressed(void* refcon) {
+    guarded("hot key", [=] {
+        auto* key = static_cast<HotKey*>(refcon);
+        if (key && key->body_) key->body_();
+    });
+}
+
 } // namespace xwemp

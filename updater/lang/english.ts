@@ -101,6 +101,14 @@
         <source>Невозможно выполнить индексацию!</source>
         <translation>Unable to Index!</translation>
     </message>
+    <message>
+        <source>Ошибка: Сервер молчит дольше %1 с, передача прервана.</source>
+        <translation>Error: The server was silent for more than %1 s, transfer stopped.</translation>
+    </message>
+    <message>
+        <source>Ошибка: Строка пропущена, её пакет не прочитан: %1</source>
+        <translation>Error: Line skipped, its package was not read: %1</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -469,6 +477,14 @@
     <message>
         <source>Обновление завершено!</source>
         <translation>Updating is done!</translation>
+    </message>
+    <message>
+        <source>Ошибка: Получено %1 байт вместо %2: %3</source>
+        <translation>Error: Received %1 bytes instead of %2: %3</translation>
+    </message>
+    <message>
+        <source>Ошибка: Сервер молчит дольше %1 с, передача прервана: %2</source>
+        <translation>Error: The server was silent for more than %1 s, transfer stopped: %2</translation>
     </message>
 </context>
 <context>

@@ -49,8 +49,10 @@ void PackageServer::onConnection() {
     while (QTcpSocket* socket = server.nextPendingConnection()) {
         socket->setParent(this);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onData(socket); });
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { pump(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             pending.remove(socket);
+            generating.remove(socket);
             socket->deleteLater();
         });
     }
@@ -90,10 +92,42 @@ void PackageServer::answer(QTcpSocket* socket, const QByteArray& requestLine) {
     }
 
     QByteArray out = "HTTP/1.1 " + QByteArray::number(r.status) + ' ' + r.reason + "\r\n";
-    out += "Content-Length: " + QByteArray::number(r.body.size()) + "\r\n";
+    const qint64 size = r.generated >= 0 ? r.generated : r.body.size();
+    if (r.chunked)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (r.noLength)
+        out += "Connection: close\r\n";
+    else
+        out += "Content-Length: " +
+               QByteArray::number(r.declaredLength >= 0 ? r.declaredLength : size) + "\r\n";
     out += "Content-Type: application/octet-stream\r\n";
     out += r.extraHeaders;
     out += "\r\n";
+    if (r.generated >= 0) {
+        socket->write(out);
+        generating[socket] = qMakePair(qint64(0), r.generated);
+        pump(socket);
+        return;
+    }
+    if (r.chunked) {
+        const QByteArray first = r.body.left(r.body.size() / 2);
+        const QByteArray second = r.body.mid(first.size());
+        out += QByteArray::number(first.size(), 16) + "\r\n" + first + "\r\n";
+        if (r.brokenChunk) {
+            socket->write(out + "not a size\r\n" + second);
+            socket->disconnectFromHost();
+            return;
+        }
+        if (!second.isEmpty())
+            out += QByteArray::number(second.size(), 16) + "\r\n" + second + "\r\n";
+        socket->write(out + "0\r\n\r\n");
+        return;
+    }
+    if (r.noLength || (r.declaredLength >= 0 && r.declaredLength != r.body.size())) {
+        socket->write(out + r.body);
+        socket->disconnectFromHost();
+        return;
+    }
     if (r.dropAfter >= 0 && r.dropAfter < r.body.size()) {
         socket->write(out + r.body.left(r.dropAfter));
         socket->disconnectFromHost();
@@ -107,4 +141,26 @@ void PackageServer::answer(QTcpSocket* socket, const QByteArray& requestLine) {
         return;
     }
     socket->write(out + r.body);
+}
+
+// Keeps a few blocks of a generated body queued, so that neither side holds
+// more than that.
+void PackageServer::pump(QTcpSocket* socket) {
+    auto it = generating.find(socket);
+    if (it == generating.end()) return;
+    static const QByteArray block = [] {
+        QByteArray b(64 * 1024, Qt::Uninitialized);
+        for (int i = 0; i < b.size(); ++i)
+            b[i] = generatedByte(i);
+        return b;
+    }();
+    qint64& sent = it->first;
+    const qint64 total = it->second;
+    while (sent < total && socket->bytesToWrite() < 16 * block.size()) {
+        const int skip = int(sent % 26);
+        const qint64 n = qMin<qint64>(block.size() - 26, total - sent);
+        socket->write(block.constData() + skip, n);
+        sent += n;
+    }
+    if (sent >= total) generating.erase(it);
 }

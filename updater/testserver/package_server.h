@@ -12,8 +12,10 @@
 class QTcpSocket;
 
 // A small HTTP/1.1 responder that serves a folder tree, for the updater's
-// tests and demo. Paths can be given another status, another body, or a body
-// that stops after some bytes until releaseHeld() is called.
+// tests, benchmark and demo. Paths can be given another status, another body,
+// a body that stops after some bytes until releaseHeld() is called, another
+// framing (chunked, broken chunked, no length, a wrong length) or a large body
+// generated while the client reads it.
 class PackageServer : public QObject {
     Q_OBJECT
   public:
@@ -25,7 +27,15 @@ class PackageServer : public QObject {
         int holdAfter = -1; // bytes sent before the transfer stalls
         int dropAfter = -1; // bytes sent before the connection is closed
         QByteArray extraHeaders;
+        bool chunked = false;       // body sent as two chunks
+        bool brokenChunk = false;   // with chunked: a bad size line after the first chunk
+        bool noLength = false;      // no Content-Length; the connection closes after the body
+        qint64 declaredLength = -1; // Content-Length sent in place of the body's size
+        qint64 generated = -1;      // a body of this many pattern bytes, made as it is sent
     };
+
+    // The byte at `offset` of a generated body.
+    static char generatedByte(qint64 offset) { return char('a' + offset % 26); }
 
     PackageServer(QString rootFolder, QHostAddress address, quint16 port = 80,
                   QObject* parent = nullptr);
@@ -58,6 +68,7 @@ class PackageServer : public QObject {
     void onConnection();
     void onData(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const QByteArray& requestLine);
+    void pump(QTcpSocket* socket);
 
     QString root;
     QHostAddress address;
@@ -66,5 +77,6 @@ class PackageServer : public QObject {
     QHash<QByteArray, Reply> replies;
     QHash<QTcpSocket*, QByteArray> pending;
     QList<Held> held;
+    QHash<QTcpSocket*, QPair<qint64, qint64>> generating; // sent, total
     QStringList lines;
 };

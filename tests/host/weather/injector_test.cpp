@@ -1,7 +1,10 @@
 #include "host/host.h"
+#include "plugin/core/log.h"
 #include "plugin/weather/weather_injector.h"
 #include "plugin/weather/weather_station_db.h"
 #include "tests/unit/weather/weather_test_util.h"
+
+#include "XPLMUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +27,18 @@ class WeatherInjectorHost : public ::testing::Test {
     void SetUp() override {
         host::weatherDatarefsLeftOut().clear();
         host::reset();
+        // As the plug-in does at start: its log is the simulator's.
+        setLogSink(&XPLMDebugString);
         WeatherInjector::setFirstStepPending(false);
         injector.hooks.printDebug = [this](int color, const std::string& text) {
             console.emplace_back(color, text);
         };
         injector.hooks.settings = [this] { return settings; };
     }
-    void TearDown() override { host::weatherDatarefsLeftOut().clear(); }
+    void TearDown() override {
+        setLogSink(nullptr);
+        host::weatherDatarefsLeftOut().clear();
+    }
 
     int consoleCount(const std::string& prefix) const {
         int n = 0;

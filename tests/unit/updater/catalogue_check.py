@@ -18,7 +18,8 @@ def messages(ts):
 
 with tempfile.TemporaryDirectory() as tmp:
     scanned = os.path.join(tmp, 'scan.ts')
-    sources = sorted(glob.glob(os.path.join(source_dir, '*.cpp')))
+    sources = sorted(glob.glob(os.path.join(source_dir, '*.cpp')) +
+                     glob.glob(os.path.join(source_dir, '*.ui')))
     subprocess.run([lupdate, '-silent', '-locations', 'none', *sources, '-ts', scanned],
                    check=True)
     in_code = messages(scanned)

@@ -184,6 +184,42 @@ class IndexTest : public QObject {
             QVERIFY(!line.contains("elsewhere"));
     }
 
+    void refusedPackagesAndSkippedLines() {
+        server->setStatus("/package/sorbe-indexes.idx", 200, "OK",
+                          "0\n11%Refused%2%x%1%a\n10%../up.txt%1\n10%/abs.txt%1\n"
+                          "11%Broken%12\n10%Broken/a.txt%1\n10%Broken/b.txt%1\n"
+                          "11%Fine%0%x%1%a\n");
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(ui->tableWidget->rowCount(), 2);
+        // No file of it can ever be fetched: not installed, and nothing to update.
+        const int refused = rowOf(ui, "Refused");
+        QCOMPARE(cellText(ui, refused, 5), QStringLiteral("Не установлено"));
+        QCOMPARE(cellText(ui, refused, 6), QStringLiteral("-1"));
+        QCOMPARE(cellText(ui, rowOf(ui, "Fine"), 5), QStringLiteral("Установлено"));
+        for (const char* line : {"10%Broken/a.txt%1", "10%Broken/b.txt%1"})
+            QCOMPARE(
+                countLog(ui,
+                         QStringLiteral("Ошибка: Строка пропущена, её пакет не прочитан: ") + line),
+                1);
+    }
+
+    void stalledServerEndsTheRun() {
+        openStore()->setValue("TransferTimeout", 0.3);
+        // Headers, then nothing.
+        server->holdAfter("/package/sorbe-indexes.idx", 0);
+        runIndex(*window);
+        openStore()->remove("TransferTimeout");
+        server->releaseHeld();
+        if (QTest::currentTestFailed()) return;
+        const QStringList log = logLines(ui);
+        QCOMPARE(log.value(log.size() - 2),
+                 QStringLiteral("Ошибка: Сервер молчит дольше 0.3 с, передача прервана."));
+        QCOMPARE(log.last(), kIndexFailed);
+        QVERIFY(!QFile::exists(csl + "/sorbe-indexes.idx"));
+        QVERIFY(ui->PrevButton->isEnabled());
+    }
+
     void sizesPastTwoGibibytes() {
         // A sparse file stands for a package file that 32 bits cannot count.
         const qint64 big = 3000000000;
@@ -230,8 +266,9 @@ class IndexTest : public QObject {
                                          << "GET /a!$&'()*+,;=:@-._~b/sorbe-indexes.idx HTTP/1.1";
         QTest::newRow("other port") << "http://127.0.0.201:8080/package/"
                                     << "GET /package/sorbe-indexes.idx HTTP/1.1";
+        // The index file's name is a name below the prefix, never part of its query.
         QTest::newRow("query dropped") << "http://127.0.0.201/package/?x=1#"
-                                       << "GET /package/ HTTP/1.1";
+                                       << "GET /package/sorbe-indexes.idx HTTP/1.1";
     }
 
     void requestLineIsEncodedAndGoesToPort80() {

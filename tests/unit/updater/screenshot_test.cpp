@@ -37,7 +37,8 @@ class ScreenshotTest : public QObject {
         const QImage shot = w.grab().toImage();
         const QString path = QStringLiteral(XWEMP_BINARY_DIR "/updater-main-window.png");
         QVERIFY(shot.save(path));
-        QCOMPARE(shot.size(), QSize(810, 605));
+        QCOMPARE(shot.size(), w.size());
+        QVERIFY(w.width() >= 810 && w.height() >= 605);
 
         // The logo box shows the collection's logo (blue), not an empty frame.
         const QPoint logo = w.form()->groupBoxLogo->mapTo(&w, QPoint(80, 40));

@@ -7,6 +7,8 @@
 #include "updater/settings.h"
 
 #include <QButtonGroup>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -246,6 +248,66 @@ class StartTest : public QObject {
         QFETCH(QString, url);
         QFETCH(QByteArray, path);
         QCOMPARE(encodeRequestPath(QUrl(url)), path);
+    }
+
+    void relativeNamesAreNeverReadAsUrls_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::addColumn<QByteArray>("path");
+        QTest::newRow("hash") << "P/a#b" << QByteArray("/srv/P/a%23b");
+        QTest::newRow("question mark") << "P/a?b=1" << QByteArray("/srv/P/a%3Fb=1");
+        QTest::newRow("percent") << "P/a%41" << QByteArray("/srv/P/a%2541");
+        QTest::newRow("blank") << "P/a b" << QByteArray("/srv/P/a%20b");
+        QTest::newRow("cyrillic") << "Пакет/я"
+                                  << QByteArray("/srv/%D0%9F%D0%B0%D0%BA%D0%B5%D1%82/%D1%8F");
+        QTest::newRow("plus and semicolon") << "P/a+b;c" << QByteArray("/srv/P/a+b;c");
+    }
+
+    void relativeNamesAreNeverReadAsUrls() {
+        QFETCH(QString, relative);
+        QFETCH(QByteArray, path);
+        QCOMPARE(requestPath(QUrl("http://h.invalid/srv/?q#f"), relative), path);
+    }
+
+    // At the window's first size every label, button text and column header
+    // shows whole, in both languages.
+    void textsFitTheWindow_data() {
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("Russian") << QString();
+        QTest::newRow("English") << ":/lang/english.qm";
+    }
+
+    void textsFitTheWindow() {
+        QFETCH(QString, catalogue);
+        QTranslator english;
+        if (!catalogue.isEmpty()) {
+            QVERIFY(english.load(catalogue));
+            QApplication::installTranslator(&english);
+        }
+        MainWindow w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Ui_MainWindow* ui = w.form();
+        for (QWidget* widget :
+             {static_cast<QWidget*>(ui->label_5), static_cast<QWidget*>(ui->curPathLabel),
+              static_cast<QWidget*>(ui->ButtonSetFolder)}) {
+            QVERIFY2(widget->width() >= widget->sizeHint().width() &&
+                         widget->height() >= widget->sizeHint().height(),
+                     qPrintable(widget->objectName()));
+        }
+        QHeaderView* header = ui->tableWidget->horizontalHeader();
+        int columns = 0;
+        for (int c = 0; c < header->count(); ++c) {
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                     qPrintable(ui->tableWidget->horizontalHeaderItem(c)->text()));
+            columns += header->sectionSize(c);
+        }
+        QVERIFY(columns <= ui->tableWidget->viewport()->width());
+        const QString status = QCoreApplication::translate("Index", "Требует обновления");
+        QVERIFY2(header->sectionSize(5) > ui->tableWidget->fontMetrics().horizontalAdvance(status),
+                 qPrintable(status));
+        QVERIFY(!ui->tableWidget->horizontalScrollBar()->isVisible());
+        QCOMPARE(header->sectionSize(1), 150);
+        QApplication::removeTranslator(&english);
     }
 
     void acceptedStatuses() {

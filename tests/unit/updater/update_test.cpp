@@ -4,6 +4,8 @@
 #include "updater/info.h"
 #include "updater/update.h"
 
+#include <QTextCodec>
+
 using namespace fixture;
 
 namespace {
@@ -23,8 +25,35 @@ const QByteArray kIndex = "0\n"
                           "10%Pk4/k.txt%2\n"
                           "11%Pk5%4%x%1%a\n"
                           "10%Pk5/sub/x.txt%2\n"
-                          "10%Pk5/y.txt%2\n";
+                          "10%Pk5/y.txt%2\n"
+                          "11%Pk6%1%x%1%a\n"
+                          "10%Pk6/a/b/c.txt%1\n"
+                          "11%Names%6%x%1%a\n"
+                          "10%Names/a#b.txt%1\n"
+                          "10%Names/a?b.txt%1\n"
+                          "10%Names/a b.txt%1\n"
+                          "10%Names/Пакет.txt%1\n"
+                          "10%Names/a+b.txt%1\n"
+                          "10%Names/a;b.txt%1\n";
+
+// Hostile file names: the request line they must give and the byte each file
+// holds. ('%' separates the index's fields, so no listed name holds one.)
+struct Name {
+    const char* file;
+    const char* request;
+    char content;
+};
+const Name kNames[] = {
+    {"a#b.txt", "/package/Names/a%23b.txt", '1'},
+    {"a?b.txt", "/package/Names/a%3Fb.txt", '2'},
+    {"a b.txt", "/package/Names/a%20b.txt", '3'},
+    {"Пакет.txt", "/package/Names/%D0%9F%D0%B0%D0%BA%D0%B5%D1%82.txt", '4'},
+    {"a+b.txt", "/package/Names/a+b.txt", '5'},
+    {"a;b.txt", "/package/Names/a;b.txt", '6'},
+};
 } // namespace
+
+Q_DECLARE_METATYPE(PackageServer::Reply)
 
 class UpdateTest : public QObject {
     Q_OBJECT
@@ -78,6 +107,14 @@ class UpdateTest : public QObject {
         writeFile(www + "Pk4/k.txt", "kk");
         writeFile(www + "Pk5/sub/x.txt", "xx");
         writeFile(www + "Pk5/y.txt", "yy");
+        writeFile(www + "Pk6/a/b/c.txt", "c");
+        for (const Name& n : kNames)
+            writeFile(www + "Names/" + QString::fromUtf8(n.file), QByteArray(1, n.content));
+        // Files a wrong parse would fetch in their place.
+        writeFile(www + "Names/a", "X");
+        // The index names its files in UTF-8.
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+        openStore()->setValue("TransferTimeout", 0.3);
         serveTree(server, tmp, kHost, csl, this);
         if (QTest::currentTestFailed()) return;
         window = new MainWindow;
@@ -173,10 +210,11 @@ class UpdateTest : public QObject {
         QFile::remove(csl + "/Pk5");
     }
 
-    void cancelDuringSlowTransfer() {
+    void cancelDuringAStalledTransferEndsAtOnce() {
         QFile::remove(csl + "/Pk3/h1.txt");
         runIndex(*window);
         server->clearRequestLines();
+        openStore()->setValue("TransferTimeout", 600);
         server->holdAfter("/package/Pk2/g.txt", 2);
         QSignalSpy held(server, &PackageServer::transferHeld);
         const int done = countLog(ui, kUpdateDone);
@@ -189,17 +227,121 @@ class UpdateTest : public QObject {
         QCOMPARE(ui->progressBar->maximum(), 5);
 
         ui->CancelButton->click();
+        openStore()->setValue("TransferTimeout", 0.3);
         QCOMPARE(countLog(ui, "Операция прервана пользователем! Подождите..."), 1);
         QVERIFY(!ui->CancelButton->isEnabled());
-        // The transfer in flight runs to its end before the run stops.
-        QCOMPARE(countLog(ui, kUpdateDone), done);
-        server->releaseHeld();
-        QTRY_COMPARE_WITH_TIMEOUT(countLog(ui, kUpdateDone), done + 1, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(ui->tableWidget->rowCount() == 5 && indexEnds(ui) > 0, 10000);
+        // The stalled transfer does not hold the run.
+        QCOMPARE(countLog(ui, kUpdateDone), done + 1);
         QVERIFY(!QFile::exists(csl + "/Pk2/g.txt"));
+        QTRY_VERIFY_WITH_TIMEOUT(ui->tableWidget->rowCount() == 7 && indexEnds(ui) > 0, 10000);
+        server->releaseHeld();
         QCOMPARE(fileRequests(), QStringList({"/package/Pk2/g.txt"}));
         QVERIFY(!QFile::exists(csl + "/Pk3/h1.txt"));
+        QVERIFY(ui->PrevButton->isEnabled());
         QCOMPARE(countLog(ui, kUpdateDone), done + 1);
+    }
+
+    void stalledServerFailsThatFileAndTheRunGoesOn() {
+        QFile::remove(csl + "/Pk3/h2.txt");
+        QFile::remove(csl + "/Pk3/h3.txt");
+        runIndex(*window);
+        server->clearRequestLines();
+        // Headers, then nothing.
+        server->holdAfter("/package/Pk3/h2.txt", 0);
+        selectPackages({"Pk3"});
+        runUpdate();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(countLog(ui, "Ошибка: Сервер молчит дольше 0.3 с, передача прервана: " + csl +
+                                  "/Pk3/h2.txt"),
+                 1);
+        QVERIFY(!QFile::exists(csl + "/Pk3/h2.txt"));
+        QCOMPARE(readFile(csl + "/Pk3/h3.txt"), QByteArray("h3"));
+        server->releaseHeld();
+    }
+
+    void bodiesOfAnotherSizeOrFramingFail_data() {
+        QTest::addColumn<PackageServer::Reply>("reply");
+        QTest::addColumn<QString>("logLine");
+        const QString path = csl + "/Pk4/k.txt";
+        PackageServer::Reply r;
+        r.hasBody = true;
+        r.body = "k";
+        r.noLength = true;
+        QTest::newRow("short, cut without length")
+            << r << "Ошибка: Получено 1 байт вместо 2: " + path;
+        r = PackageServer::Reply();
+        r.hasBody = true;
+        r.body = "kkk";
+        QTest::newRow("long") << r << "Ошибка: Получено 3 байт вместо 2: " + path;
+        r.body = "kkkk";
+        r.chunked = true;
+        r.brokenChunk = true;
+        QTest::newRow("broken chunked") << r << "Ошибка: Broken chunked body";
+        r = PackageServer::Reply();
+        r.hasBody = true;
+        r.body = "k";
+        r.declaredLength = 2;
+        QTest::newRow("cut before its length")
+            << r << "Ошибка: The server closed the connection before the end of the body";
+        r = PackageServer::Reply();
+        r.status = 302;
+        r.reason = "Found";
+        r.hasBody = true;
+        r.body = "kk";
+        r.extraHeaders = "Location: /package/Pk4/k.txt\r\n";
+        QTest::newRow("redirect") << r << "Ошибка : Found.";
+        r = PackageServer::Reply();
+        r.hasBody = true;
+        r.body = "kk";
+        r.chunked = true;
+        QTest::newRow("chunked, right size") << r << "OK!";
+    }
+
+    void bodiesOfAnotherSizeOrFramingFail() {
+        QFETCH(PackageServer::Reply, reply);
+        QFETCH(QString, logLine);
+        QFile::remove(csl + "/Pk4/k.txt");
+        runIndex(*window);
+        server->setReply("/package/Pk4/k.txt", reply);
+        selectPackages({"Pk4"});
+        runUpdate();
+        if (QTest::currentTestFailed()) return;
+        const QStringList log = logLines(ui);
+        const int fetch = log.lastIndexOf("Обновляем: " + csl + "/Pk4/k.txt...");
+        QVERIFY(fetch >= 0);
+        QCOMPARE(log.value(fetch + 1), logLine);
+        const bool ok = logLine == "OK!";
+        QCOMPARE(QFile::exists(csl + "/Pk4/k.txt"), ok);
+        QCOMPARE(cellText(ui, rowOf(ui, "Pk4"), 5),
+                 ok ? QStringLiteral("Установлено") : QStringLiteral("Требует обновления"));
+    }
+
+    void failedRunLeavesNoEmptyFolders() {
+        server->setStatus("/package/Pk6/a/b/c.txt", 404, "Not Found");
+        selectPackages({"Pk6"});
+        runUpdate();
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(countLog(ui, "Ошибка : Not Found."), 1);
+        QVERIFY(!QFileInfo::exists(csl + "/Pk6"));
+        // Folders that received a file stay.
+        server->clearReplies();
+        selectPackages({"Pk6"});
+        runUpdate();
+        QCOMPARE(readFile(csl + "/Pk6/a/b/c.txt"), QByteArray("c"));
+    }
+
+    void hostileFileNamesFetchTheirOwnFiles() {
+        selectPackages({"Names"});
+        runUpdate();
+        if (QTest::currentTestFailed()) return;
+        QStringList expected;
+        for (const Name& n : kNames)
+            expected << QString::fromLatin1(n.request);
+        QCOMPARE(fileRequests(), expected);
+        for (const Name& n : kNames)
+            QCOMPARE(readFile(csl + "/Names/" + QString::fromUtf8(n.file)),
+                     QByteArray(1, n.content));
+        QCOMPARE(cellText(ui, rowOf(ui, "Names"), 5), QStringLiteral("Установлено"));
     }
 };
 
