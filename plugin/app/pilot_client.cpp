@@ -218,6 +218,7 @@ void PilotClient::readStartConfig() {
     IniFile ini;
     ini.read(path);
     readStartSettings(ini, prefs_);
+    session_.setConnectDeadline(prefs_.connectTimeout);
 
     const std::string icaoPath = resourceDirectory() + kIcaoTableFile;
     if (FILE* f = std::fopen(icaoPath.c_str(), "r"))

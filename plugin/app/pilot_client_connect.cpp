@@ -1,4 +1,5 @@
 // Connect, disconnect and what the own aircraft is and where it stands.
+#include "plugin/core/log.h"
 #include "plugin/core/own_aircraft.h"
 #include "plugin/app/pilot_client.h"
 #include "plugin/audio/sound_player.h"
@@ -80,7 +81,12 @@ void PilotClient::connect(const std::string& callsign, const std::string& vid,
 }
 
 void PilotClient::disconnect() {
-    if (session_.isSessionConnected()) session_.logoff();
+    const bool byPilot = session_.isSessionConnected();
+    if (byPilot) session_.logoff();
+    // The log keeps why every session ended; the reason was already printed.
+    const std::string reason = byPilot ? "by the pilot" : session_.endReason();
+    logText("X-Wemp: Disconnected" + (reason.empty() ? std::string() : " (" + reason + ")") +
+            "\r\n");
     SoundPlayer::play("disconnect.wav");
     cduWindow_.print(kWhite, "Disconnected", true);
     messageOverlay_.addText(kWhite, "Disconnected");

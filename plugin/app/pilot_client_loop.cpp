@@ -30,6 +30,8 @@ constexpr double kNearStationNm = 60;
 } // namespace
 
 void PilotClient::onFlightLoop() {
+    // Queued lines go out and login deadlines run every frame, never waiting.
+    session_.pump(XPLMGetElapsedTime());
     if (nextPositionReport_.isDue(XPLMGetElapsedTime())) sendPositionReport();
     if (nextPacketPoll_.isDue(XPLMGetElapsedTime())) processPackets();
     if (XPLMGetElapsedTime() >= nextSecondTick_) onSecondTick();

@@ -81,7 +81,9 @@ void PilotClient::processPackets() {
         }
     }
 
-    if (session_.isSessionConnected())
+    if (session_.isSessionConnected() && session_.pollEndedOnBudget())
+        nextPacketPoll_.startAt(XPLMGetElapsedTime()); // the rest waits for the next frame
+    else if (session_.isSessionConnected())
         nextPacketPoll_.advance(0.2, XPLMGetElapsedTime());
     else
         disconnect();

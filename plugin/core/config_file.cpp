@@ -71,6 +71,8 @@ void readStartSettings(const IniFile& file, StartSettings& s) {
     const std::string stun = file.get("P2P", "STUNSERVER");
     if (!stun.empty()) s.stunServer = stun;
     s.resolution = conf::number(file.get("PLANE", "RESOLUTION"), s.resolution);
+    s.connectTimeout = conf::withinOr(
+        conf::number(file.get("ACCOUNT", "CONNECTTIMEOUT"), s.connectTimeout), 1, 300, 15);
 }
 
 bool writeConfigFlag(const std::string& path, const std::string& section, const std::string& key,

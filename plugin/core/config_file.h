@@ -43,6 +43,8 @@ struct StartSettings {
     int maxRecvBps = 5000;
     std::string stunServer = kDefaultStunServer;
     int resolution = 3;
+    // [ACCOUNT] CONNECTTIMEOUT: seconds a connect may take, 1 to 300.
+    int connectTimeout = 15;
 };
 
 // Applies the file's keys to the settings by the rules of each key.

@@ -31,6 +31,12 @@ std::string toUpperAscii(const std::string& text) {
     return out;
 }
 
+std::string printableText(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return text;
+}
+
 std::string colonsToBlanks(const std::string& text) {
     std::string out = text;
     std::replace(out.begin(), out.end(), ':', ' ');

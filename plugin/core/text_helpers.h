@@ -11,6 +11,9 @@ std::string trimWhitespace(const std::string& text);
 // ASCII-only upper case: bytes of 0x80 and above stay as they are.
 std::string toUpperAscii(const std::string& text);
 std::string colonsToBlanks(const std::string& text);
+// Control bytes (below 32, and 127) become '?', so text from outside shows as
+// readable characters, never as raw bytes.
+std::string printableText(std::string text);
 std::string removeChar(const std::string& text, char c);
 // "122.800": 7 characters, '.' at index 3, ending in 00, 25, 50 or 75.
 bool isValidComFrequency(const std::string& text);

@@ -2,40 +2,54 @@
 
 namespace xwemp {
 
+void LineBuffer::append(const char* data, size_t size) {
+    // Lines taken are dropped here in one move, not one erase per line.
+    if (start_ > 0) {
+        data_.erase(0, start_);
+        start_ = 0;
+    }
+    data_.append(data, size);
+}
+
 void LineBuffer::dropPendingLf() {
-    if (skipLf_ && !data_.empty()) {
-        if (data_[0] == '\n') data_.erase(0, 1);
+    if (skipLf_ && start_ < data_.size()) {
+        if (data_[start_] == '\n') ++start_;
         skipLf_ = false;
     }
 }
 
 LineBuffer::Take LineBuffer::take(std::string& line) {
     dropPendingLf();
-    const size_t end = data_.find_first_of("\r\n");
-    if (end == std::string::npos)
-        return data_.size() > maxLineLength_ ? Take::TooLong : Take::Nothing;
-    if (end > maxLineLength_) return Take::TooLong;
-    line.assign(data_, 0, end);
-    size_t drop = end + 1;
+    const size_t end = data_.find_first_of("\r\n", start_);
+    if (end == std::string::npos) return size() > maxLineLength_ ? Take::TooLong : Take::Nothing;
+    if (end - start_ > maxLineLength_) return Take::TooLong;
+    line.assign(data_, start_, end - start_);
+    size_t next = end + 1;
     if (data_[end] == '\r') {
-        if (drop < data_.size()) {
-            if (data_[drop] == '\n') ++drop;
+        if (next < data_.size()) {
+            if (data_[next] == '\n') ++next;
         } else {
             // The LF may come with the next read.
             skipLf_ = true;
         }
     }
-    data_.erase(0, drop);
+    start_ = next;
+    if (start_ == data_.size()) {
+        data_.clear();
+        start_ = 0;
+    }
     return Take::Line;
 }
 
 bool LineBuffer::hasCompleteLine() const {
-    const size_t from = (skipLf_ && !data_.empty() && data_[0] == '\n') ? 1 : 0;
+    const size_t from =
+        start_ + ((skipLf_ && start_ < data_.size() && data_[start_] == '\n') ? 1 : 0);
     return data_.find_first_of("\r\n", from) != std::string::npos;
 }
 
 void LineBuffer::clear() {
     data_.clear();
+    start_ = 0;
     skipLf_ = false;
 }
 

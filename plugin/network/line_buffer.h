@@ -12,12 +12,13 @@ class LineBuffer {
 
     explicit LineBuffer(size_t maxLineLength) : maxLineLength_(maxLineLength) {}
 
-    void append(const char* data, size_t size) { data_.append(data, size); }
+    void append(const char* data, size_t size);
     // Line: line holds the next line without its end. TooLong: the next line
     // already exceeds the limit.
     Take take(std::string& line);
     bool hasCompleteLine() const;
-    size_t size() const { return data_.size(); }
+    // Bytes waiting that no line taken has used yet.
+    size_t size() const { return data_.size() - start_; }
     void clear();
 
   private:
@@ -25,6 +26,7 @@ class LineBuffer {
 
     size_t maxLineLength_;
     std::string data_;
+    size_t start_ = 0; // data_ before it is already taken
     bool skipLf_ = false;
 };
 

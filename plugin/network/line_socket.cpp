@@ -16,6 +16,13 @@ constexpr size_t kBufferLimit = 64 * 1024;
 struct LineSocket::Impl {
     asio::io_context io;
     asio::ip::tcp::socket socket{io};
+    // Looks names up on asio's own thread; its answer comes through io.poll().
+    asio::ip::tcp::resolver resolver{io};
+    unsigned attempt = 0; // handlers of an earlier open find a newer number and do nothing
+};
+
+struct LineSocket::Endpoint {
+    asio::ip::tcp::endpoint value;
 };
 
 LineSocket::LineSocket() : impl_(std::make_unique<Impl>()) {}
@@ -33,32 +40,71 @@ bool LineSocket::open(const std::string& host, const std::string& port) {
     port_ = port;
     buffer_.clear();
     atEnd_ = false;
-
-    asio::error_code ec;
-    asio::ip::tcp::resolver resolver(impl_->io);
-    auto endpoints = resolver.resolve(asio::ip::tcp::v4(), host, port,
-                                      asio::ip::resolver_base::numeric_service, ec);
-    if (!ec) asio::connect(impl_->socket, endpoints, ec);
-    // Reads must never wait; writes wait explicitly in writeLine.
-    if (!ec) impl_->socket.non_blocking(true, ec);
-    if (ec) {
-        fail(ec.message(), false);
-        return false;
-    }
     // A new connection starts without the previous one's failure text.
     lastError_.clear();
     open_ = true;
-    return true;
+    connecting_ = true;
+    const unsigned attempt = ++impl_->attempt;
+
+    asio::error_code ec;
+    const auto address = asio::ip::make_address_v4(host, ec);
+    if (!ec) {
+        startConnect({{address, static_cast<uint16_t>(number)}});
+    } else {
+        impl_->resolver.async_resolve(
+            asio::ip::tcp::v4(), host, port, asio::ip::resolver_base::numeric_service,
+            [this, attempt](const asio::error_code& error,
+                            const asio::ip::tcp::resolver::results_type& results) {
+                if (attempt != impl_->attempt || !connecting_) return;
+                if (error || results.empty()) {
+                    fail(error ? error.message() : "Host not found", false);
+                    return;
+                }
+                startConnect({results.begin()->endpoint()});
+            });
+    }
+    pollConnect();
+    return open_;
+}
+
+void LineSocket::startConnect(const Endpoint& endpoint) {
+    const unsigned attempt = impl_->attempt;
+    impl_->socket.async_connect(endpoint.value, [this, attempt](const asio::error_code& error) {
+        if (attempt != impl_->attempt || !connecting_) return;
+        asio::error_code ec = error;
+        // Reads and writes never wait.
+        if (!ec) impl_->socket.non_blocking(true, ec);
+        if (ec) {
+            fail(ec.message(), false);
+            return;
+        }
+        connecting_ = false;
+        flushOutgoing();
+    });
+}
+
+void LineSocket::pollConnect() {
+    if (!connecting_) return;
+    // Runs the look-up and connect handlers that are ready; never waits.
+    impl_->io.restart();
+    impl_->io.poll();
 }
 
 void LineSocket::close() {
     asio::error_code ignored;
+    const bool connected = open_ && !connecting_;
+    connecting_ = false;
+    impl_->resolver.cancel();
     if (impl_->socket.is_open()) {
+        // What the socket takes at once still goes out (a logoff line), without waiting.
+        if (connected) sendQueued(ignored);
         impl_->socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         impl_->socket.close(ignored);
     }
     open_ = false;
     buffer_.clear();
+    outgoing_.clear();
+    outgoingStart_ = 0;
 }
 
 bool LineSocket::isConnected() const {
@@ -73,7 +119,8 @@ void LineSocket::fail(const std::string& message, bool readError) {
 }
 
 void LineSocket::fillBuffer() {
-    if (!open_ || atEnd_) return;
+    pollConnect();
+    if (!open_ || atEnd_ || connecting_) return;
     char chunk[4096];
     while (buffer_.size() < kBufferLimit) {
         asio::error_code ec;
@@ -125,23 +172,47 @@ bool LineSocket::hasWaitingData() {
     return buffer_.hasCompleteLine() || buffer_.size() > kMaxLineLength;
 }
 
+void LineSocket::sendQueued(std::error_code& ec) {
+    ec.clear();
+    while (outgoingStart_ < outgoing_.size()) {
+        // Asio sends with MSG_NOSIGNAL, so a closed peer is an error, not SIGPIPE.
+        outgoingStart_ += impl_->socket.send(
+            asio::buffer(outgoing_.data() + outgoingStart_, outgoing_.size() - outgoingStart_), 0,
+            ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            ec.clear();
+            break;
+        }
+        if (ec) break;
+    }
+    if (outgoingStart_ == outgoing_.size()) {
+        outgoing_.clear();
+        outgoingStart_ = 0;
+    }
+}
+
+void LineSocket::flushOutgoing() {
+    pollConnect();
+    if (!open_ || connecting_) return;
+    std::error_code ec;
+    sendQueued(ec);
+    if (ec) fail(ec.message(), false);
+}
+
 bool LineSocket::writeLine(const std::string& text) {
     if (!isConnected()) return false;
-    const std::string data = text + "\r\n";
-    size_t sent = 0;
-    while (sent < data.size()) {
-        asio::error_code ec;
-        // Asio sends with MSG_NOSIGNAL, so a closed peer is an error, not SIGPIPE.
-        sent += impl_->socket.send(asio::buffer(data.data() + sent, data.size() - sent), 0, ec);
-        if (ec == asio::error::would_block || ec == asio::error::try_again) {
-            impl_->socket.wait(asio::socket_base::wait_write, ec);
-        }
-        if (ec) {
-            fail(ec.message(), false);
-            return false;
-        }
+    if (outgoingSize() + text.size() + 2 > kMaxOutgoing) {
+        fail("Outgoing buffer full: the server takes no data", false);
+        return false;
     }
-    return true;
+    if (outgoingStart_ > 0) {
+        outgoing_.erase(0, outgoingStart_);
+        outgoingStart_ = 0;
+    }
+    outgoing_ += text;
+    outgoing_ += "\r\n";
+    flushOutgoing();
+    return open_;
 }
 
 std::string LineSocket::getLastError() const {
@@ -149,7 +220,7 @@ std::string LineSocket::getLastError() const {
 }
 
 std::string LineSocket::getLocalAddressText() const {
-    if (!open_) return "";
+    if (!open_ || connecting_) return "";
     asio::error_code ec;
     const auto endpoint = impl_->socket.local_endpoint(ec);
     if (ec || !endpoint.address().is_v4()) return "";

@@ -3,6 +3,7 @@
 // arrived: bytes are gathered in a buffer and only complete lines come out.
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "plugin/network/line_buffer.h"
 
@@ -12,15 +13,23 @@ class LineSocket {
   public:
     // Longest line accepted from the peer, line end not counted.
     static constexpr size_t kMaxLineLength = 4096;
+    // Most bytes waiting to be sent; a peer that takes none for this long is dropped.
+    static constexpr size_t kMaxOutgoing = 64 * 1024;
 
     LineSocket();
     ~LineSocket();
     LineSocket(const LineSocket&) = delete;
     LineSocket& operator=(const LineSocket&) = delete;
 
-    // Looks the host up and connects (blocking). False without an error text
-    // when the port is not a number from 1 to 65535.
+    // Starts looking the host up and connecting, without waiting: lines written
+    // meanwhile queue, and reads, writes and pollConnect carry the connect on.
+    // False without an error text when the port is not a number from 1 to
+    // 65535; false with one when the connect has already failed.
     bool open(const std::string& host, const std::string& port);
+    // Carries a pending look-up and connect on; never waits.
+    void pollConnect();
+    // Open, and the look-up or connect still under way.
+    bool isConnecting() const { return open_ && connecting_; }
     void close();
     // Open, and the peer has not closed the stream or complete lines it sent
     // before closing still wait.
@@ -29,8 +38,12 @@ class LineSocket {
     std::string readLine();
     // Same, but tells an empty line apart from "nothing to read".
     bool tryReadLine(std::string& line);
-    // Writes text + CR LF, blocking until the whole line is taken.
+    // Queues text + CR LF and sends what the socket takes now; never waits.
+    // False, and the socket closed, when the queue would exceed kMaxOutgoing.
     bool writeLine(const std::string& text);
+    // Sends what the socket takes now of the queued bytes; never waits.
+    void flushOutgoing();
+    size_t outgoingSize() const { return outgoing_.size() - outgoingStart_; }
     std::string getLastError() const;
     // Own address of the connection as dotted decimal; "" when not open.
     std::string getLocalAddressText() const;
@@ -43,8 +56,12 @@ class LineSocket {
 
   private:
     void fillBuffer();
+    struct Endpoint;
+    void startConnect(const Endpoint& endpoint);
     bool takeLine(std::string& line);
     void fail(const std::string& message, bool readError);
+    // Sends what the socket takes now; the error, if any, in ec.
+    void sendQueued(std::error_code& ec);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -52,8 +69,11 @@ class LineSocket {
     std::string port_;
     std::string lastError_;
     LineBuffer buffer_{kMaxLineLength};
+    std::string outgoing_;
+    size_t outgoingStart_ = 0; // outgoing_ before it is already sent
     bool open_ = false;
     bool readError_ = false;
+    bool connecting_ = false;
     bool atEnd_ = false;
 };
 

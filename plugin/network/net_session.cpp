@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "plugin/network/handshake.h"
+#include "plugin/core/log.h"
 #include "plugin/core/nav_helpers.h"
 #include "plugin/core/text_helpers.h"
 #include "plugin/network/flight_plan.h"
@@ -45,10 +46,21 @@ std::string formatSquawk(int squawk) {
     return text;
 }
 
+std::string formatSeconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", seconds);
+    return text;
+}
+
+// The handshake's clock counts milliseconds since 1 January of year 1 (UTC),
+// not since 1970.
+constexpr uint64_t kYearOneToUnixEpochMs = 62135596800000ull;
+
 uint64_t utcMilliseconds() {
     using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+    return kYearOneToUnixEpochMs +
+           static_cast<uint64_t>(
+               duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
 }
 
 } // namespace
@@ -111,10 +123,39 @@ void NetSession::dropConnection() {
     registered_ = false;
 }
 
+void NetSession::noteEnd(const std::string& reason) {
+    endReason_ = reason;
+    print(kColorRed, reason);
+    logText("X-Wemp: " + reason + "\r\n");
+}
+
+void NetSession::endSession(const std::string& reason) {
+    close();
+    dropConnection();
+    noteEnd(reason);
+}
+
 void NetSession::reportDeadSocket() {
     dropConnection();
     const std::string error = getLastError();
-    if (!error.empty()) print(kColorRed, "Connection error: " + error);
+    noteEnd(error.empty() ? "Connection closed by the server" : "Connection error: " + error);
+}
+
+void NetSession::pump(double now) {
+    if (!connected_) return;
+    if (loginStartedAt_ < 0) loginStartedAt_ = now;
+    flushOutgoing();
+    if (isConnecting()) {
+        if (now - loginStartedAt_ > connectDeadline_)
+            endSession("Could not connect to " + host_ + ": no answer within " +
+                       formatSeconds(connectDeadline_) + " seconds");
+        return;
+    }
+    if (registered_ || !LineSocket::isConnected()) return;
+    if (connectedAt_ < 0) connectedAt_ = now;
+    if (now - connectedAt_ > kLoginDeadline)
+        endSession("Login timed out: the server did not answer within " +
+                   formatSeconds(kLoginDeadline) + " seconds");
 }
 
 void NetSession::login(const std::string& host, const std::string& port,
@@ -125,6 +166,9 @@ void NetSession::login(const std::string& host, const std::string& port,
         print(kColorRed, "Cannot log in: no aircraft type is set to announce to the network.");
         return;
     }
+    endReason_.clear();
+    loginStartedAt_ = -1;
+    connectedAt_ = -1;
     open(host, port);
     connected_ = true;
     registered_ = false;
@@ -165,9 +209,7 @@ void NetSession::verifyServer(const Packet& packet) {
         sendDeferredPackets();
         return;
     }
-    print(kColorRed, "The server you are connecting to is not an Koru server.");
-    close();
-    dropConnection();
+    endSession("The server you are connecting to is not an Koru server.");
 }
 
 void NetSession::sendDeferredPackets() {
@@ -177,15 +219,35 @@ void NetSession::sendDeferredPackets() {
 }
 
 Packet NetSession::receivePacket() {
+    Packet packet = nextPacket();
+    if (packet.type == PT_INVALID) {
+        // One poll ends here; the next begins with a fresh budget.
+        linesThisPoll_ = 0;
+        bytesThisPoll_ = 0;
+    }
+    return packet;
+}
+
+Packet NetSession::nextPacket() {
+    budgetSpent_ = false;
     if (!connected_) return Packet();
     if (!LineSocket::isConnected()) {
         reportDeadSocket();
         return Packet();
     }
     for (;;) {
-        const std::string line = readLine();
+        // A server that keeps sending must not hold the simulator's frame: the rest waits.
+        if (linesThisPoll_ >= kPollLineBudget || bytesThisPoll_ >= kPollByteBudget) {
+            budgetSpent_ = true;
+            return Packet();
+        }
+        std::string line;
+        if (!tryReadLine(line)) return Packet();
+        ++linesThisPoll_;
+        bytesThisPoll_ += line.size() + 2;
         if (line.empty()) return Packet();
-        Packet packet(line);
+        // Everything handed on may reach a console: no raw control bytes.
+        Packet packet(printableText(line));
         switch (packet.type) {
         case PT_SERVER_ID:
             answerServerIdentification(packet);
@@ -217,9 +279,12 @@ Packet NetSession::receivePacket() {
         case PT_KILL:
             dropConnection();
             close();
+            // The dispatcher shows the kick itself.
+            endReason_ = "Kicked: " + (packet.params.empty() ? std::string("(no reason given)")
+                                                             : packet.params[0]);
             return packet;
         case PT_ERROR:
-            if (!LineSocket::isConnected()) dropConnection();
+            if (!LineSocket::isConnected()) reportDeadSocket();
             return packet;
         case PT_PLANE_INFO:
             if (!packet.params.empty() && packet.params[0].size() >= 5) {
@@ -239,6 +304,7 @@ void NetSession::logoff() {
     if (!breaksLine(line)) writeLine(line);
     close();
     dropConnection();
+    endReason_.clear();
     lastLightsWord_ = 0;
 }
 

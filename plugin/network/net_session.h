@@ -39,6 +39,13 @@ class NetSession : public LineSocket {
     static constexpr int kColorWhite = kWhite;
     static constexpr int kColorRed = kRed;
     static constexpr size_t kMaxLineLength = 399;
+    // Most lines and bytes one poll reads; what is left waits for the next poll.
+    static constexpr size_t kPollLineBudget = 100;
+    static constexpr size_t kPollByteBudget = 16 * 1024;
+    // Seconds the look-up and connect may take unless configured otherwise.
+    static constexpr double kDefaultConnectDeadline = 15;
+    // Seconds a connected server has to register the login.
+    static constexpr double kLoginDeadline = 30;
 
     // Reads the model aliases from aliasFile when it is given.
     explicit NetSession(const std::string& aliasFile = "");
@@ -56,7 +63,21 @@ class NetSession : public LineSocket {
     void answerServerIdentification(const Packet& packet);
     void verifyServer(const Packet& packet);
     void sendDeferredPackets();
+    // The next packet for the dispatcher; type 0 ends one poll, which reads at
+    // most the poll budget of lines.
     Packet receivePacket();
+    // Once a frame: carries the connect on, sends what waits to be sent, and
+    // ends a connect that takes longer than the connect deadline or a login
+    // that has no answer kLoginDeadline seconds after the connect. now: the
+    // simulator's elapsed time.
+    void pump(double now);
+    void setConnectDeadline(double seconds) { connectDeadline_ = seconds; }
+    double connectDeadline() const { return connectDeadline_; }
+    // Why the last session ended ("" while one is up or after a logoff); the
+    // same text was printed in red and written to the log.
+    const std::string& endReason() const { return endReason_; }
+    // The last poll stopped on its budget with lines still waiting.
+    bool pollEndedOnBudget() const { return budgetSpent_; }
     void logoff();
 
     // The send gate.
@@ -104,8 +125,12 @@ class NetSession : public LineSocket {
     const std::map<std::string, std::string>& getModelAliases() const { return aliases_; }
 
   private:
+    Packet nextPacket();
     void print(int color, const std::string& text);
     void dropConnection();
+    // Closes the socket, leaves the session and tells the pilot and the log why.
+    void endSession(const std::string& reason);
+    void noteEnd(const std::string& reason);
     void reportDeadSocket();
     Packet makePacket(int type, const std::string& destination) const;
 
@@ -133,6 +158,13 @@ class NetSession : public LineSocket {
     uint32_t lastLightsWord_ = 0;
     uint64_t handshakeSeed_ = 0;
     uint64_t handshakeAnswer_ = 0;
+    std::string endReason_;
+    double loginStartedAt_ = -1; // when pump first saw the login; -1 before
+    double connectedAt_ = -1;    // when pump first saw the connection up
+    double connectDeadline_ = kDefaultConnectDeadline;
+    size_t linesThisPoll_ = 0;
+    size_t bytesThisPoll_ = 0;
+    bool budgetSpent_ = false;
     // Network model text -> local model text.
     std::map<std::string, std::string> aliases_;
 };

@@ -2,6 +2,8 @@
 
 #include "plugin/core/text_helpers.h"
 
+#include <algorithm>
+
 namespace xwemp {
 
 const std::array<const char*, kPacketTypeCount> packetTokens = {
@@ -28,22 +30,45 @@ Packet::Packet(const std::string& text) : line(text) {
 
 bool Packet::parse(const std::string& text) {
     line = text;
-    std::string rest = text + ":";
     type = PT_INVALID;
+    size_t tokenLength = 0;
+    if (text.empty()) return false;
     for (int i = 1; i < kPacketTypeCount; ++i) {
-        if (rest.compare(0, std::char_traits<char>::length(packetTokens[i]), packetTokens[i]) ==
-            0) {
+        const char* token = packetTokens[i];
+        if (token[0] != text[0]) continue;
+        tokenLength = std::char_traits<char>::length(token);
+        if (text.compare(0, tokenLength, token) == 0) {
             type = i;
             break;
         }
     }
     if (type == PT_INVALID) return false;
-    rest.erase(0, std::char_traits<char>::length(packetTokens[type]));
-    source = cutField(rest);
-    destination = cutField(rest);
+    // Fields are cut by position, as if one ':' followed the line: each field
+    // ends at a ':' and that last ':' gives no field of its own.
+    const size_t end = text.size();
+    size_t pos = tokenLength;
+    auto next = [&](std::string& field) {
+        if (pos > end) {
+            field.clear();
+            return;
+        }
+        size_t colon = text.find(':', pos);
+        if (colon == std::string::npos) colon = end;
+        field.assign(text, pos, colon - pos);
+        pos = colon + 1;
+    };
+    next(source);
+    next(destination);
     params.clear();
-    while (!rest.empty())
-        params.push_back(cutField(rest));
+    // One allocation for the list, not one per doubling.
+    if (pos <= end)
+        params.reserve(static_cast<size_t>(std::count(
+                           text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(), ':')) +
+                       1);
+    while (pos <= end) {
+        params.emplace_back();
+        next(params.back());
+    }
     return true;
 }
 
@@ -54,13 +79,27 @@ const std::string& Packet::param(size_t index) const {
 
 std::string Packet::serialize(bool escapeColons) const {
     if (type < 1 || type >= kPacketTypeCount) return "";
-    std::string out = packetTokens[type];
-    out += toUpperAscii(trimWhitespace(source));
+    size_t length = 8 + source.size() + destination.size();
+    for (const std::string& p : params)
+        length += p.size() + 1;
+    std::string out;
+    out.reserve(length);
+    out += packetTokens[type];
+    auto appendAddress = [&out](const std::string& address) {
+        const size_t at = out.size();
+        out += trimWhitespace(address);
+        for (size_t i = at; i < out.size(); ++i)
+            if (out[i] >= 'a' && out[i] <= 'z') out[i] = static_cast<char>(out[i] - 'a' + 'A');
+    };
+    appendAddress(source);
     out += ':';
-    out += toUpperAscii(trimWhitespace(destination));
+    appendAddress(destination);
     for (const std::string& p : params) {
         out += ':';
-        out += escapeColons ? colonsToBlanks(p) : p;
+        const size_t at = out.size();
+        out += p;
+        if (escapeColons)
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), ':', ' ');
     }
     return out;
 }

@@ -44,7 +44,7 @@ bool Station::isValid(float now) {
     if (facility == 0 || frequency.size() != 7) return false;
     if (callsign.find("_T_") != std::string::npos || callsign.find("_X_") != std::string::npos)
         return false;
-    if (now != 0 && now > lastHeard + 60.0f) {
+    if (now != 0 && now > lastHeard + StationList::kSilenceLimit) {
         facility = 0;
         return false;
     }
@@ -65,6 +65,9 @@ void StationList::update(const Packet& packet, float now) {
     heard.lastHeard = now;
     auto known = stations_.find(heard.callsign);
     if (known == stations_.end()) {
+        // A server that invents callsigns fills the list only up to its cap.
+        if (stations_.size() >= kMaxStations) eraseSilent(now);
+        if (stations_.size() >= kMaxStations) return;
         stations_.emplace(heard.callsign, std::move(heard));
         return;
     }
@@ -78,6 +81,12 @@ void StationList::update(const Packet& packet, float now) {
     s.rating = heard.rating;
     s.facility = heard.facility;
     s.lastHeard = now;
+}
+
+void StationList::eraseSilent(float now) {
+    if (now == 0) return;
+    for (auto it = stations_.begin(); it != stations_.end();)
+        it = now > it->second.lastHeard + kSilenceLimit ? stations_.erase(it) : std::next(it);
 }
 
 void StationList::remove(const std::string& callsign) {
@@ -111,6 +120,8 @@ std::vector<Station> StationList::listValid(int sortMode, double latitude, doubl
                                             float now) {
     std::vector<Station> out;
     out.push_back(makeUnicomStation());
+    // A station that aged out is gone until its next "%" creates it anew.
+    eraseSilent(now);
     for (auto& [callsign, s] : stations_) {
         if (!s.isValid(now)) continue;
         s.distance = greatCircleDistanceNm(latitude, longitude, s.latitude, s.longitude);

@@ -94,20 +94,12 @@ template <typename State> auto& floatAt(State& s, int index) {
 
 void takeWindLayer(WeatherState& t, int slot, const WindLayer& l, float turbulence) {
     t.windAltitude[slot] = l.altitude;
-    t.windDirection[slot] = l.direction;
+    // A direction as sent may lie anywhere; X-Plane gets it brought into range.
+    t.windDirection[slot] = wrapDegrees(l.direction);
     t.windSpeed[slot] = l.speed;
     t.shearDirection[slot] = l.variation;
     t.shearSpeed[slot] = l.gust > 0 ? l.gust - l.speed : 0;
     t.turbulence[slot] = turbulence;
-}
-
-float wrapDegrees(float d) {
-    if (!std::isfinite(d)) return 0;
-    while (d > 360)
-        d -= 360;
-    while (d < 0)
-        d += 360;
-    return d;
 }
 
 // Winds for a station with at least three layers; updates the in-cloud turbulence.
@@ -156,6 +148,20 @@ void computeWinds(const WeatherStation& st, float x, bool fixedLayer, float T, W
 }
 
 } // namespace
+
+float wrapDegrees(float d) {
+    if (!std::isfinite(d)) return 0;
+    // One fmod, not a loop: subtracting 360 no longer changes a float as large as 1e20.
+    if (d > 360) {
+        d = std::fmod(d, 360.0f);
+        return d == 0 ? 360.0f : d;
+    }
+    if (d < 0) {
+        d = std::fmod(d, 360.0f);
+        return d < 0 ? d + 360.0f : d;
+    }
+    return d;
+}
 
 const char* const kUseRealWeatherRef = "sim/weather/use_real_weather_bool";
 const char* const kRunwayFrictionRef = "sim/weather/runway_friction";

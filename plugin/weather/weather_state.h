@@ -79,6 +79,9 @@ float cloudCoverage(int type, int cover);
 WeatherTarget computeTarget(const WeatherStation& station, float x, float g,
                             const WeatherSettings& settings, WeatherState& target);
 
+// Into 0..360 as repeated additions or subtractions of 360 would bring it (360
+// stays 360, 720 gives 360, -360 gives 0); NaN and infinities give 0.
+float wrapDegrees(float degrees);
 // One value toward its target by at most d; NaN changes nothing.
 float moveToward(float current, float target, float d);
 // The shorter way round, one degree a step; the first step jumps.

@@ -70,9 +70,13 @@ void WeatherStationDB::loadIcaoTable(const std::string& path) {
     }
 }
 
-WeatherStation& WeatherStationDB::enterStation(const std::string& name) {
+WeatherStation* WeatherStationDB::enterStation(const std::string& name, float time) {
     auto it = stations_.find(name);
-    if (it != stations_.end()) return it->second;
+    if (it != stations_.end()) return &it->second;
+    // A server that invents station names fills the map only up to its cap.
+    if (stations_.size() >= kMaxStations) eraseAged(time);
+    if (stations_.size() >= kMaxStations) eraseInvalid();
+    if (stations_.size() >= kMaxStations) return nullptr;
     WeatherStation station(name);
     if (name != "GLOB") {
         IcaoPosition pos;
@@ -90,13 +94,16 @@ WeatherStation& WeatherStationDB::enterStation(const std::string& name) {
             station.elevation = pos.elevation;
         }
     }
-    return stations_.emplace(name, std::move(station)).first->second;
+    return &stations_.emplace(name, std::move(station)).first->second;
 }
 
 void WeatherStationDB::handlePacket(const Packet& packet, float time) {
     const std::vector<std::string>& p = packet.params;
     if (p.empty() || p[0].empty()) return;
-    WeatherStation& st = enterStation(p[0]);
+    WeatherStation* entered = enterStation(p[0], time);
+    if (!entered) return;
+    WeatherStation& st = *entered;
+    st.heardTime = time;
     auto real = [](const std::vector<std::string>& f, size_t i) { return parseWeatherReal(f[i]); };
     auto integer = [](const std::vector<std::string>& f, size_t i) {
         return parseWeatherInt(f[i]);
@@ -178,7 +185,8 @@ void WeatherStationDB::handlePacket(const Packet& packet, float time) {
 }
 
 std::vector<WeatherStation> WeatherStationDB::listValidStations(double latitude, double longitude,
-                                                                double) {
+                                                                double time) {
+    eraseAged(time);
     std::vector<WeatherStation> result;
     for (auto& entry : stations_) {
         WeatherStation& st = entry.second;
@@ -201,6 +209,16 @@ WeatherStation WeatherStationDB::getStation(const std::string& name, double) con
 void WeatherStationDB::eraseInvalid() {
     for (auto it = stations_.begin(); it != stations_.end();)
         it = it->second.isValid() ? std::next(it) : stations_.erase(it);
+}
+
+} // namespace xwemp
+
+namespace xwemp {
+
+void WeatherStationDB::eraseAged(double time) {
+    for (auto it = stations_.begin(); it != stations_.end();)
+        it = time > double(it->second.heardTime) + double(kMaxAge) ? stations_.erase(it)
+                                                                   : std::next(it);
 }
 
 } // namespace xwemp

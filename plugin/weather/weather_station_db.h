@@ -23,6 +23,11 @@ float parseWeatherReal(const std::string& field);
 
 class WeatherStationDB {
   public:
+    // Most stations held; a new one beyond it waits until old or unusable ones are gone.
+    static constexpr size_t kMaxStations = 1000;
+    // Seconds without a packet after which a station is erased.
+    static constexpr float kMaxAge = 3600;
+
     // Places new stations through X-Plane's navigation database, then the ICAO table.
     WeatherStationDB();
     // Places new stations through locator (may be empty), then the ICAO table.
@@ -34,12 +39,15 @@ class WeatherStationDB {
     WeatherStation getStation(const std::string& name, double time) const;
     void clearStations() { stations_.clear(); }
     void eraseInvalid();
+    // Erases every station without a packet for more than kMaxAge at time.
+    void eraseAged(double time);
 
     const std::map<std::string, WeatherStation>& stations() const { return stations_; }
     const std::map<std::string, IcaoPosition>& icaoTable() const { return icaoTable_; }
 
   private:
-    WeatherStation& enterStation(const std::string& name);
+    // Null when the map is full.
+    WeatherStation* enterStation(const std::string& name, float time);
 
     AirportLocator locator_;
     std::map<std::string, WeatherStation> stations_;

@@ -17,7 +17,15 @@ std::vector<std::string> tokens(const std::vector<Packet>& packets) {
 }
 } // namespace
 
+namespace {
+uint64_t unixMs() {
+    using namespace std::chrono;
+    return uint64_t(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+} // namespace
+
 TEST_F(SessionTest, LoginHandshakeRegistersAndSendsDeferredPacketsInOrder) {
+    const uint64_t before = unixMs();
     startServer();
     login();
     // Asked for before registration: these wait.
@@ -37,6 +45,11 @@ TEST_F(SessionTest, LoginHandshakeRegistersAndSendsDeferredPacketsInOrder) {
     EXPECT_EQ(lines[2], "&RABC123:SERVER:1");
     EXPECT_EQ(lines[3], "-PDABC123:SERVER:C172");
     EXPECT_EQ(lines[4], "$NVABC123:SERVER:ABC123:1");
+    // The seed's clock counts from 1 January of year 1, not from 1970.
+    const uint64_t seed = std::stoull(lines[1].substr(lines[1].rfind(':') + 1));
+    const uint64_t yearOne = 62135596800000ull;
+    EXPECT_GE(seed, yearOne + before + 31337);
+    EXPECT_LE(seed, yearOne + unixMs() + 31337 + 32767);
 
     EXPECT_TRUE(returned.empty()) << "the handshake never reaches the dispatcher";
     EXPECT_EQ(session.getCallsign(), "ABC123");
@@ -205,7 +218,12 @@ TEST_F(SessionTest, UnreachableHostPrintsConnectionError) {
     session.setHooks({[this](int c, const std::string& t) { printed.emplace_back(c, t); }, nullptr,
                       nullptr, nullptr, nullptr});
     session.login("127.0.0.1", port, "ABC123", "1", "pw", false, 16, "Jane");
-    EXPECT_FALSE(session.isSessionConnected());
+    // The connect never waits; the refusal comes with a later poll.
+    ASSERT_TRUE(test::pollUntil([&] {
+        session.pump(1);
+        session.receivePacket();
+        return !session.isSessionConnected();
+    }));
     ASSERT_EQ(printed.size(), 1u);
     EXPECT_EQ(printed[0].first, NetSession::kColorRed);
     EXPECT_EQ(printed[0].second.rfind("Connection error: ", 0), 0u) << printed[0].second;
@@ -245,7 +263,10 @@ TEST_F(SessionTest, DeadLinkClearsTheSessionAndPendingPacketsWaitForTheNextRegis
     server->disconnectAll();
     ASSERT_TRUE(pollSession([&] { return !session.isSessionConnected(); }));
     EXPECT_FALSE(session.isRegistered());
-    EXPECT_TRUE(printed.empty()) << "a clean close has no error text";
+    EXPECT_THAT(printed,
+                ElementsAre(std::make_pair(NetSession::kColorRed,
+                                           std::string("Connection closed by the server"))));
+    EXPECT_EQ(session.endReason(), "Connection closed by the server");
 
     session.sendPlaneInfo("B738");
     login();
@@ -298,4 +319,39 @@ TEST(Handshake, AnswerAndProofAreThirtyOneBitAndDependOnTheirInputs) {
     EXPECT_NE(handshakeProof("1234567", 1, 2), handshakeProof("1234568", 1, 2));
     EXPECT_NE(handshakeProof("1234567", 1700000000000ull, 2),
               handshakeProof("1234567", 1700000000001ull, 2));
+}
+
+TEST_F(SessionTest, FloodIsReadAtMostOneBudgetPerPoll) {
+    loginAndRegister();
+    constexpr int kLines = 1000;
+    for (int i = 0; i < kLines; ++i)
+        server->sendToAll(i % 2 ? "$PISERVER:ABC123:" + std::to_string(i)
+                                : "#TMSERVER:ABC123:" + std::to_string(i));
+    server->sendToAll("#TMSERVER:ABC123:end");
+    size_t polls = 0;
+    ASSERT_TRUE(test::pollUntil([&] {
+        ++polls;
+        size_t handed = 0;
+        for (Packet p = session.receivePacket(); p.type != PT_INVALID;
+             p = session.receivePacket()) {
+            returned.push_back(p);
+            ++handed;
+        }
+        // Answered pings count against the budget too.
+        EXPECT_LE(handed, NetSession::kPollLineBudget);
+        return !returned.empty() && returned.back().params[0] == "end";
+    }));
+    EXPECT_EQ(returned.size(), size_t(kLines / 2 + 1)) << "every line is handled in later polls";
+    EXPECT_GE(polls, size_t(kLines / NetSession::kPollLineBudget));
+    EXPECT_TRUE(session.isSessionConnected());
+}
+
+TEST_F(SessionTest, ControlBytesFromTheServerArriveAsReadableText) {
+    loginAndRegister();
+    server->sendToAll(std::string("#TMSERVER:ABC123:a\x01"
+                                  "b\x7f"
+                                  "c\x1b[2J\tend\xc3\xa9"));
+    ASSERT_TRUE(pollSession([&] { return !returned.empty(); }));
+    EXPECT_EQ(returned[0].params[0], "a?b?c?[2J?end\xc3\xa9");
+    EXPECT_EQ(returned[0].line.find('\x01'), std::string::npos);
 }

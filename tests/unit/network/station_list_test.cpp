@@ -71,7 +71,20 @@ TEST(StationList, AgeingAfterSixtySeconds) {
     // Once aged, the lookups without ageing miss it too, until its next "%".
     EXPECT_EQ(list.find("EDDF_TWR").callsign, "");
     EXPECT_EQ(list.findNearestOnFrequency("119.900", 50, 8).callsign, "");
+    EXPECT_EQ(list.peek("EDDF_TWR"), nullptr) << "an aged station is erased";
     list.update(atcPosition("EDDF_TWR", "19900", 50, 8), 170);
+    EXPECT_EQ(list.find("EDDF_TWR").callsign, "EDDF_TWR");
+}
+
+TEST(StationList, ServerInventingCallsignsFillsTheListOnlyToItsCap) {
+    StationList list;
+    for (size_t i = 0; i < StationList::kMaxStations + 50; ++i)
+        list.update(atcPosition("X" + std::to_string(i), "19900", 50, 8), 100);
+    EXPECT_EQ(list.size(), StationList::kMaxStations);
+    EXPECT_EQ(list.peek("X" + std::to_string(StationList::kMaxStations)), nullptr);
+    // Still full, but everyone is silent by now: the newcomer takes the place of the silent.
+    list.update(atcPosition("EDDF_TWR", "19900", 50, 8), 100 + StationList::kSilenceLimit + 1);
+    EXPECT_EQ(list.size(), 1u);
     EXPECT_EQ(list.find("EDDF_TWR").callsign, "EDDF_TWR");
 }
 

@@ -311,3 +311,28 @@ TEST(WeatherStationDB, ShippedIcaoTableReadsCompletely) {
     EXPECT_NEAR(t.at("SCEL").latitude, -33.38, 0.05);
     EXPECT_NEAR(t.at("SCEL").longitude, -70.78, 0.05);
 }
+
+TEST(WeatherStationDB, StationsAgeOutAndTheMapHasACap) {
+    WeatherStationDB db = placedDb();
+    auto report = [&](const std::string& name, float time) {
+        db.handlePacket(wxPacket("&W", name, withCount("1", fields(7))), time);
+        db.handlePacket(wxPacket("&V", name, withCount("1", fields(3))), time);
+        db.handlePacket(wxPacket("&T", name, withCount("1", fields(4))), time);
+    };
+    // Invented names fill the map to its cap; usable stations survive a full map.
+    report("LOWI", 10);
+    for (size_t i = 0; i < WeatherStationDB::kMaxStations + 20; ++i)
+        db.handlePacket(wxPacket("&G", "X" + std::to_string(i), {"x"}), 20);
+    EXPECT_LE(db.stations().size(), WeatherStationDB::kMaxStations);
+    EXPECT_EQ(db.stations().count("LOWI"), 1u);
+    report("EDDF", 30); // a full map of unusable stations makes room
+    EXPECT_TRUE(db.getStation("EDDF", 30).isValid());
+
+    // Listing ages out the stations silent for longer than the limit.
+    const float late = 30 + WeatherStationDB::kMaxAge + 1;
+    report("LOWS", late);
+    const auto list = db.listValidStations(47.0, 11.0, late);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "LOWS");
+    EXPECT_EQ(db.stations().size(), 1u);
+}

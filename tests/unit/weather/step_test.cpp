@@ -1,4 +1,6 @@
 #include "plugin/weather/weather_state.h"
+#include "plugin/weather/weather_station_db.h"
+#include "tests/unit/weather/weather_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -104,4 +106,48 @@ TEST(WeatherStep, NotANumberOrInfinityNeverSticks) {
     EXPECT_FLOAT_EQ(moveToward(4, nan, 1), 4);
     EXPECT_FLOAT_EQ(moveWindDirection(nan, 20, false), 20);
     EXPECT_FLOAT_EQ(moveWindDirection(40, nan, false), 40);
+}
+
+TEST(WeatherStep, AngleWrapNeverDependsOnTheSizeOfTheAngle) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float in, out;
+    };
+    for (const Case& c :
+         {Case{1e20f, std::fmod(1e20f, 360.0f)}, Case{-1e20f, 360.0f + std::fmod(-1e20f, 360.0f)},
+          Case{1e9f, std::fmod(1e9f, 360.0f)}, Case{720, 360}, Case{360, 360}, Case{361, 1},
+          Case{-360, 0}, Case{-1, 359}, Case{-0.0f, 0}, Case{nan, 0},
+          Case{std::numeric_limits<float>::infinity(), 0}}) {
+        const float wrapped = wrapDegrees(c.in);
+        EXPECT_FLOAT_EQ(wrapped, c.out) << c.in;
+        EXPECT_TRUE(wrapped >= 0 && wrapped <= 360) << c.in;
+    }
+}
+
+TEST(WeatherStep, AReportWithHugeValuesStepsInBoundedWork) {
+    // Directions of 1e20 once made the wrap loop for ever; the report goes the whole way from
+    // packets through the target to the steps.
+    WeatherStationDB db(AirportLocator{});
+    const char* huge = "1e20";
+    db.handlePacket(test::wxPacket("&G", "GLOB", {"1e30", "3", "1", "0", "1"}), 1);
+    db.handlePacket(
+        test::wxPacket("&W", "GLOB",
+                       {"4", "600",   "1e20", "1e20", huge, "-1e20", "4",   "0", "1500", "10",
+                        "0", "-1e20", "1e20", "1",    "0",  "3000",  "20",  "0", huge,   "0",
+                        "0", "0",     "1e20", "1e20", "0",  huge,    "1e9", "2", "0"}),
+        1);
+    db.handlePacket(test::wxPacket("&V", "GLOB", {"1", "1e20", "-1e20", "1e20"}), 1);
+    db.handlePacket(test::wxPacket("&T", "GLOB", {"1", "0", "1e20", "1e20", "-1e20"}), 1);
+    const WeatherStation st = db.getStation("GLOB", 1);
+    ASSERT_TRUE(st.isValid());
+    for (float x : {100.0f, 1000.0f, 2000.0f, 5000.0f, 1e20f}) {
+        WeatherState target, current;
+        current.windDirection = {1e20f, -1e20f, 3e38f};
+        computeTarget(st, x, 0, {}, target);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_TRUE(target.windDirection[i] >= 0 && target.windDirection[i] <= 360);
+            stepState(current, target, i == 0);
+            EXPECT_TRUE(current.windDirection[i] >= 0 && current.windDirection[i] <= 360);
+        }
+    }
 }
