@@ -8,6 +8,7 @@
 // The server listens on 127.0.0.211 port 80, so the program needs root.
 
 #include "updater/index.h"
+#include "updater/testserver/resident_memory.h"
 #include "updater/store.h"
 #include "updater/update.h"
 
@@ -121,15 +122,6 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-qint64 residentKiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
 }
 
 // Seconds curl takes for the transfer, by its own clock.

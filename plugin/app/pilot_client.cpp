@@ -314,14 +314,6 @@ void PilotClient::setDebugConsoleVisible(bool visible) {
     debugConsole_.setVisible(visible);
 }
 
-void PilotClient::drawDebugConsole() {
-    debugConsole_.draw();
-}
-
-int PilotClient::releaseFocusOnClick() {
-    return debugConsole_.releaseFocusOnClick();
-}
-
 ConnectDialogHooks PilotClient::connectDialogHooks() {
     ConnectDialogHooks h;
     h.configPath = configPath();

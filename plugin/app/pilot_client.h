@@ -95,9 +95,6 @@ class PilotClient {
     bool isDebugConsoleVisible() const;
     void setDebugConsoleVisible(bool visible);
     const std::deque<TextLine>& debugLines() const { return debugConsole_.lines(); }
-    void drawDebugConsole();
-    // Any click outside the plug-in's windows gives the keyboard back.
-    int releaseFocusOnClick();
 
     // Dialogs, created on first use and kept until the client goes.
     ConnectDialog& getConnectDialog();

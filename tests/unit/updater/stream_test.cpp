@@ -1,5 +1,6 @@
 #include "updater_fixture.h"
 
+#include "updater/testserver/resident_memory.h"
 #include "updater/update.h"
 
 #include <QTimer>
@@ -19,15 +20,6 @@ namespace {
 const QHostAddress kHost(QStringLiteral("127.0.0.205"));
 constexpr qint64 kSize = qint64(1) << 30;
 
-// Resident memory of this process in KiB.
-qint64 residentKiB() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
 } // namespace
 
 // A download far larger than any buffer goes to its file as it arrives.
