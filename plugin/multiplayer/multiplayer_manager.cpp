@@ -50,8 +50,17 @@ PlaneDataResult planeDataCallback(CslPlane* plane, PlaneDataType type, void* rec
     return m ? m->providePlaneData(plane, type, record) : kPlaneDataNone;
 }
 
-MultiplayerManager::MultiplayerManager(MultiplayerHooks hooks) : hooks_(std::move(hooks)) {
+MultiplayerManager::MultiplayerManager(MultiplayerHooks hooks)
+    : hooks_(std::move(hooks)), transport_(makeStunTransport(stun_)) {
     g_manager = this;
+}
+
+void MultiplayerManager::setTransport(std::unique_ptr<P2pTransport> transport) {
+    transport_ = std::move(transport);
+}
+
+bool MultiplayerManager::multiplayerOn() const {
+    return !hooks_.multiplayerOn || hooks_.multiplayerOn();
 }
 
 MultiplayerManager::~MultiplayerManager() {
@@ -156,6 +165,9 @@ void MultiplayerManager::detectNat(const std::string& stunServer) {
 
 void MultiplayerManager::handleServerPacket(const Packet& packet) {
     if (!initialised_ || !enabled_ || packet.type == PT_ADD_PILOT) return;
+    const bool p2pQuery = packet.type == PT_QUERY || packet.type == PT_QUERY_REPLY;
+    if (p2pQuery && (!multiplayerOn() || packet.params.empty() || packet.params[0] != "P2P"))
+        return;
     // Plane info and lights without their word carry nothing.
     if ((packet.type == PT_PLANE_INFO || packet.type == PT_LIGHTS) && packet.params.empty()) return;
     const std::string& callsign = packet.type == PT_POSITION ? packet.destination : packet.source;
@@ -210,7 +222,11 @@ void MultiplayerManager::handleServerPacket(const Packet& packet) {
 
     if (packet.type == PT_POSITION) {
         p.lastReportTime = elapsed();
+        const bool hadPeerPositions = p.lastPeerPosition != 0;
         if (p.hasFreshP2pPosition(now())) return;
+        if (hadPeerPositions)
+            print(kColourWhite,
+                  "no p2p position from " + callsign + " for 5 s, using the server's");
         auto sample = std::make_unique<PositionSample>();
         if (!parsePositionPacket(packet, p, *sample)) return;
         sample->localTime = now();
@@ -222,12 +238,18 @@ void MultiplayerManager::handleServerPacket(const Packet& packet) {
             const OwnAircraft own = hooks_.ownAircraft();
             p.updateDistance(own.latitude, own.longitude);
         }
+        maybeOffer(p);
         return;
     }
     if (packet.type == PT_LIGHTS) {
         if (p.hasFreshP2pPosition(now())) return;
         p.applyLightsWord(uint32_t(strictDecimal(packet.params[0])), now());
+        return;
     }
+    if (packet.type == PT_QUERY)
+        onP2pRequest(p, packet);
+    else if (packet.type == PT_QUERY_REPLY)
+        onP2pReply(p, packet);
 }
 
 bool MultiplayerManager::parsePositionPacket(const Packet& packet, RemotePilot& p,
@@ -339,7 +361,7 @@ PlaneDataResult MultiplayerManager::providePlaneData(CslPlane* plane, PlaneDataT
 
 void MultiplayerManager::update() {
     if (!initialised_ || !enabled_) return;
-    if (p2pMode_ > 0) {
+    if (p2pMode_ > 0 && multiplayerOn()) {
         const uint32_t t = now();
         // Signed differences: the clock's wrap never stalls the keep-alive.
         if (!keepAliveStarted_ || timeDifference(t, keepAliveTime_) > 0) {
@@ -347,6 +369,7 @@ void MultiplayerManager::update() {
             keepAliveTime_ = t + kKeepAliveInterval;
             stun_.ping();
         }
+        updateP2p();
     }
     const float t = elapsed();
     if (!timeoutStarted_) {

@@ -3,6 +3,8 @@
 // It reaches the rest of the plug-in only through the hooks its owner fills in,
 // so it can be driven alone in tests.
 #include "plugin/csl/csl.h"
+#include "plugin/multiplayer/p2p_datagram.h"
+#include "plugin/multiplayer/p2p_transport.h"
 #include "plugin/multiplayer/remote_pilot.h"
 #include "plugin/multiplayer/stun_client.h"
 #include "plugin/network/packet.h"
@@ -62,6 +64,9 @@ struct MultiplayerHooks {
     std::function<bool(PositionSample* sample)> sampleOwnPosition;
     // Where "CSL", "related.txt", "lights.png" and "Doc8643.txt" lie.
     std::function<std::string()> resourceDirectory;
+    // The MULTIPLAYER preference: while it is off no peer-to-peer query is
+    // answered and the UDP socket is left alone. Unset: on.
+    std::function<bool()> multiplayerOn;
 };
 
 class MultiplayerManager {
@@ -92,6 +97,10 @@ class MultiplayerManager {
     const std::string& defaultModel() const { return defaultModel_; }
     // 0 none, 2 passive, 3 active.
     int p2pMode() const { return p2pMode_; }
+    // What detectNat sets; tests set it directly.
+    void setP2pMode(int mode) { p2pMode_ = mode; }
+    // The exchange's UDP side; the NAT test's socket unless replaced (tests).
+    void setTransport(std::unique_ptr<P2pTransport> transport);
     bool p2pEnabled() const { return p2pEnabled_; }
     int maxSend() const { return maxSend_; }
     int maxReceive() const { return maxReceive_; }
@@ -112,12 +121,35 @@ class MultiplayerManager {
     // packet; false, nothing changed, when the position cannot be used.
     bool parsePositionPacket(const Packet& packet, RemotePilot& pilot, PositionSample& sample);
 
+    // The peer-to-peer exchange (p2p_exchange.cpp).
+    void onP2pRequest(RemotePilot& pilot, const Packet& packet);
+    void onP2pReply(RemotePilot& pilot, const Packet& packet);
+    void sendHandshake(RemotePilot& pilot);
+    void retryHandshakesAndPing();
+    void allocateRates();
+    bool sendOwnPosition();
+    void receiveP2p();
+    // One received datagram, as receiveP2p hands it on.
+    void handleDatagram(const uint8_t* data, int length, uint32_t address, uint16_t port);
+    void onP2pPosition(RemotePilot& pilot, const TlvPositionData& position);
+    RemotePilot* pilotForAddress(uint32_t address, uint16_t port);
+    // "ext address:ext port:internal address:internal port".
+    std::string ownAddressText() const;
+    // At most this many datagrams are read in one frame.
+    static constexpr int kMaxDatagramsPerFrame = 64;
+
   private:
     void print(int colour, const std::string& text) const;
     uint32_t now() const;
     float elapsed() const;
     char wakeOf(const std::string& icao) const;
     void destroyPilot(std::map<std::string, std::unique_ptr<RemotePilot>>::iterator it);
+    bool multiplayerOn() const;
+    void maybeOffer(RemotePilot& pilot);
+    bool storePeerAddresses(RemotePilot& pilot, const Packet& packet);
+    void updateP2p();
+    bool sendDatagram(const TlvMessage& message, uint16_t capacity, uint32_t address, uint16_t port,
+                      const char* errorPrefix);
 
     MultiplayerHooks hooks_;
     std::string errorText_;
@@ -137,6 +169,13 @@ class MultiplayerManager {
     float timeoutTime_ = 0;
     bool keepAliveStarted_ = false;
     uint32_t keepAliveTime_ = 0;
+    bool roundStarted_ = false;
+    uint32_t roundTime_ = 0;
+    float rateTime_ = 0;
+    bool sendStarted_ = false;
+    uint32_t sendTime_ = 0;
+    std::unique_ptr<P2pTransport> transport_;
+    PositionSample ownSample_;
 };
 
 // The model library's preference and data callbacks.

@@ -51,6 +51,17 @@ void RemotePilot::reset() {
     lastPeerStamp = 0;
     lightsTime = 0;
     distance = 0;
+    peerMode = 0;
+    externalAddress = internalAddress = 0;
+    externalPort = internalPort = 0;
+    sameLan = false;
+    peerAskedRate = -1;
+    askedRate = sendRate = 0;
+    lastSend = lightsSent = 0;
+    weight = 0;
+    requestSent = requestReceived = established = false;
+    handshakeCount = 0;
+    lastPing = latency = lastHandshake = pingSequence = 0;
 }
 
 void RemotePilot::applyLightsWord(uint32_t w, uint32_t now) {
@@ -105,6 +116,30 @@ bool RemotePilot::hasFreshP2pPosition(uint32_t now) {
     lastPeerPosition = 0;
     lastPeerStamp = 0;
     return false;
+}
+
+uint32_t RemotePilot::nextPingSequence(uint32_t now) {
+    lastPing = now;
+    return ++pingSequence;
+}
+
+void RemotePilot::onPong(uint16_t sequence, uint32_t now) {
+    // Pings carry the sequence's low 16 bits.
+    if (sequence != uint16_t(pingSequence)) return;
+    const int32_t roundTrip = timeDifference(now, lastPing);
+    if (roundTrip < 0) return;
+    const uint64_t half = uint64_t(roundTrip) / 2;
+    if (latency == 0) {
+        latency = uint32_t(half);
+    } else if (half <= 4 * uint64_t(latency)) {
+        latency = uint32_t((half + 15 * uint64_t(latency)) / 16);
+    }
+}
+
+bool RemotePilot::mayBindSender(uint32_t address) const {
+    if (established || !(requestSent || requestReceived) || peerMode <= 0 || externalPort == 0)
+        return false;
+    return address == externalAddress || (internalPort != 0 && address == internalAddress);
 }
 
 } // namespace xwemp

@@ -37,6 +37,14 @@ class RemotePilot {
     // is older (or there is none) it is forgotten.
     bool hasFreshP2pPosition(uint32_t now);
 
+    // Peer-to-peer: a new ping's sequence; notes when it went out.
+    uint32_t nextPingSequence(uint32_t now);
+    // The answer to the last ping: latency is half the round trip, smoothed.
+    void onPong(uint16_t sequence, uint32_t now);
+    // A datagram naming this pilot may bind its sender only while an offer
+    // or reply is pending and it comes from the address the pilot announced.
+    bool mayBindSender(uint32_t address) const;
+
     PositionSample current;
     bool onGround = false;
     PlaneSurfaces surfaces;
@@ -52,6 +60,30 @@ class RemotePilot {
     uint32_t lastPeerStamp = 0;
     uint32_t lightsTime = 0;
     double distance = 0;
+
+    // Peer-to-peer link. Addresses in host byte order; times are the
+    // microsecond clock.
+    int peerMode = 0;
+    uint32_t externalAddress = 0;
+    uint16_t externalPort = 0;
+    uint32_t internalAddress = 0;
+    uint16_t internalPort = 0;
+    bool sameLan = false;
+    int peerAskedRate = -1; // -1: not said
+    int askedRate = 0;
+    int sendRate = 0;
+    uint32_t lastSend = 0;
+    uint32_t lightsSent = 0;
+    double weight = 0;
+    bool requestSent = false;
+    bool requestReceived = false;
+    bool established = false;
+    int handshakeCount = 0;
+    uint32_t lastPing = 0;
+    uint32_t latency = 0;
+    uint32_t lastHandshake = 0;
+    uint32_t pingSequence = 0;
+
     PositionHistory receiveHistory;
     PositionHistory sendHistory;
 };
