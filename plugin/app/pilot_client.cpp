@@ -110,6 +110,15 @@ void PilotClient::connectHooks() {
     };
     mp.sampleOwnPosition = [this](PositionSample* sample) { return sampleOwnPosition(sample); };
     mp.resourceDirectory = [] { return resourceDirectory(); };
+    mp.multiplayerOn = [this] { return prefs_.multiplayer; };
+    mp.sendP2pRequest = [this](const std::string& callsign, const std::string& payload, int mode,
+                               const std::string& extra) {
+        sendP2pRequest(callsign, payload, mode, extra);
+    };
+    mp.sendP2pReply = [this](const std::string& callsign, const std::string& payload, int mode,
+                             const std::string& extra) {
+        sendP2pReply(callsign, payload, mode, extra);
+    };
 
     voiceControl_.hooks.printDebug = [this](TextColor color, const std::string& text) {
         printDebug(color, text);

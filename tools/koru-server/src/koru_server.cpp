@@ -207,12 +207,37 @@ struct Connection : std::enable_shared_from_this<Connection> {
             server.noteChange();
             break;
         }
+        case xwemp::PT_POSITION:
+            // Every other pilot hears a position, as on the network.
+            if (isRegistered && packet.destination == callsign) relay(line, std::string());
+            break;
+        case xwemp::PT_QUERY:
+        case xwemp::PT_QUERY_REPLY:
+            // Queries between clients go to the one named; nobody speaks for another.
+            if (isRegistered && packet.source == callsign && !packet.destination.empty() &&
+                packet.destination != callsign)
+                relay(line, packet.destination);
+            break;
         default:
             break;
         }
         if (gotLogin && gotAnswer && !isRegistered) registerLogin();
         std::lock_guard<std::mutex> lock(server.mutex);
         server.noteChange();
+    }
+
+    // To the registered client called `to`, or to every other one when empty.
+    void relay(const std::string& line, const std::string& to) {
+        std::vector<std::shared_ptr<Connection>> targets;
+        {
+            std::lock_guard<std::mutex> lock(server.mutex);
+            for (auto& c : server.connections)
+                if (c.get() != this && c->open && c->isRegistered &&
+                    (to.empty() || c->callsign == to))
+                    targets.push_back(c);
+        }
+        for (auto& c : targets)
+            c->send(line);
     }
 
     void registerLogin() {
