@@ -606,8 +606,17 @@ int detectNatType(const StunAddress& server, bool verbose, SocketHandle firstSoc
     std::vector<TransactionId> sent;
     int result = STUN_NAT_UNKNOWN;
 
+    // Test I(2) reaches the changed address; a NAT that filters by address
+    // alone would then let test II's answer through. So it waits until test
+    // II has been answered or has had its rounds, and then has rounds of its own.
+    constexpr int kRounds = 7;
+    int roundsII = 0, roundsI2 = 0;
+    auto i2Owed = [&] {
+        return respI && !respI2 && testI2dest.addr != 0 && testI2dest.port != 0 &&
+               roundsI2 < kRounds;
+    };
     int count = 0;
-    while (count < 7 && Clock::now() < deadline) {
+    while ((count < kRounds || i2Owed()) && Clock::now() < deadline) {
         fd_set readable;
         FD_ZERO(&readable);
         FD_SET(fd1, &readable);
@@ -633,9 +642,14 @@ int detectNatType(const StunAddress& server, bool verbose, SocketHandle firstSoc
         if (ready == 0) {
             ++count;
             if (!respI) sendTest(fd1, server, 1, verbose, sent);
-            if (respI && !respI2 && testI2dest.addr != 0 && testI2dest.port != 0)
+            if (i2Owed() && (respII || roundsII >= kRounds)) {
                 sendTest(fd1, testI2dest, 10, verbose, sent);
-            if (!respII) sendTest(fd2, server, 2, verbose, sent);
+                ++roundsI2;
+            }
+            if (!respII && roundsII < kRounds) {
+                sendTest(fd2, server, 2, verbose, sent);
+                ++roundsII;
+            }
             if (!respIII) sendTest(fd2, server, 3, verbose, sent);
             if (respI && !respHairpin && mapped.addr != 0 && mapped.port != 0)
                 sendTest(fd1, mapped, 11, verbose, sent);

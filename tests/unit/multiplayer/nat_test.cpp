@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 #include <chrono>
@@ -93,6 +95,27 @@ TEST(NatDetection, TestI2GoesToTheChangedAddressAtTheServersPort) {
     EXPECT_EQ(detectSummary(primary.text()), "1|3|STUN determined active p2p (open)");
     EXPECT_GT(alternate.requestsFor(10), 0);
     EXPECT_EQ(primary.requestsFor(10), 0);
+}
+
+TEST(NatDetection, TestI2WaitsForTestII) {
+    // Test I(2) to the changed address would open a filter by address for
+    // test II's answer: it goes out only once test II is answered or given up.
+    for (bool answerII : {false, true}) {
+        SCOPED_TRACE(answerII);
+        FakeStunServer fake(
+            {{1, {true, {}}}, {2, {answerII, {}}}, {3, {true, {}}}, {10, {true, {}}}});
+        detectSummary(fake.text());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (fake.requestsFor(10) == 0 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::vector<int> order = fake.requestOrder();
+        const auto lastII = std::find(order.rbegin(), order.rend(), 2);
+        const auto firstI2 = std::find(order.begin(), order.end(), 10);
+        ASSERT_NE(lastII, order.rend());
+        ASSERT_NE(firstI2, order.end());
+        EXPECT_LT(order.rend() - lastII - 1, firstI2 - order.begin());
+        EXPECT_EQ(fake.requestsFor(2), answerII ? 1 : 7);
+    }
 }
 
 // A non-local mapped address makes the path a NAT; those rows need a network of

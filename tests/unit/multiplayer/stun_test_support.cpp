@@ -128,6 +128,11 @@ std::string FakeStunServer::text() const {
     return std::string(dotted) + ":" + std::to_string(port_);
 }
 
+std::vector<int> FakeStunServer::requestOrder() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return order_;
+}
+
 int FakeStunServer::requestsFor(int test) const {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = requests_.find(test);
@@ -179,6 +184,7 @@ void FakeStunServer::run() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             ++requests_[test];
+            order_.push_back(test);
         }
         if (flood_ && !flooding_ && !stopFlood_) {
             floodAddr = from;

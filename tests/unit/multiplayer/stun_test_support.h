@@ -67,6 +67,8 @@ class FakeStunServer {
     bool flooding() const { return flooding_; }
 
     int requestsFor(int test) const;
+    // The test number of every request, in the order they came.
+    std::vector<int> requestOrder() const;
     // Datagrams that were no STUN message (the keep-alive, for one).
     std::vector<std::vector<uint8_t>> others() const;
 
@@ -85,6 +87,7 @@ class FakeStunServer {
     std::atomic<bool> flooding_{false};
     mutable std::mutex mutex_;
     std::map<int, int> requests_;
+    std::vector<int> order_;
     std::vector<std::vector<uint8_t>> others_;
     std::thread thread_;
 };
