@@ -242,6 +242,9 @@ class PilotClient {
     void connectHooks();
     ConnectDialogHooks connectDialogHooks();
     CduHooks makeCduHooks();
+    void connectTcasHooks();
+    // Points the status panel at the main window and the TCAS display, or at nothing.
+    void attachStatusPanel(bool attach);
     void findDataRefs();
     void readStartConfig();
     bool writeFlag(const char* section, const char* key, bool on);
