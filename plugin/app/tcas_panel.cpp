@@ -9,13 +9,14 @@ void PilotClient::connectTcasHooks() {
     TcasHooks h;
     h.mainWindowVisible = [this] { return cduWindow_.isVisible(); };
     h.ownAircraft = [this] {
+        const OwnState& own = ownState();
         TcasOwnAircraft a;
-        a.latitude = own_.latitude;
-        a.longitude = own_.longitude;
-        a.elevationM = own_.elevation;
-        a.headingDeg = own_.heading;
-        a.groundSpeedKt = own_.groundSpeed;
-        a.heightAglM = own_.heightAgl;
+        a.latitude = own.latitude;
+        a.longitude = own.longitude;
+        a.elevationM = own.elevation;
+        a.headingDeg = own.heading;
+        a.groundSpeedKt = own.groundSpeed;
+        a.heightAglM = own.heightAgl;
         return a;
     };
     tcas_.setHooks(std::move(h));
