@@ -138,6 +138,21 @@ TEST_F(TcasTest, TargetsEnterWithin40NmOnlyAndLeaveBeyondIt) {
     tcas->updateTarget("NAN", std::nan(""), kOwnLon, 5000, 2, 200, 0);
     tcas->updateTarget("INF", kOwnLat, kOwnLon, INFINITY, 2, 200, 0);
     EXPECT_EQ(activeCount(), 0);
+
+    // Absurd but finite numbers stay numbers: far above, no crossing time.
+    fly(3000, 120);
+    tcas->updateTarget("HIGH", kOwnLat + 0.01, kOwnLon, 3e38f, 2, 200, 0);
+    tcas->updateTarget("HIGH", kOwnLat + 0.01, kOwnLon, 3e38f, 2, 200, NAN);
+    ASSERT_NE(find("HIGH"), nullptr);
+    EXPECT_GT(find("HIGH")->relativeAltitude, 1000000);
+    EXPECT_EQ(find("HIGH")->ownTime, Tcas::kNoCrossing);
+    EXPECT_EQ(find("HIGH")->targetTime, Tcas::kNoCrossing);
+    tcas->updateTarget("HIGH", kOwnLat + 0.01, kOwnLon, -3e38f, 2, 1e30f, 90);
+    EXPECT_LT(find("HIGH")->relativeAltitude, -1000000);
+    EXPECT_EQ(find("HIGH")->targetTime, Tcas::kNoCrossing);
+    tcas->setDisplayMode(Tcas::kNormal);
+    tcas->tick();
+    EXPECT_FALSE(find("HIGH")->shown);
 }
 
 TEST_F(TcasTest, StandbyTransponderNeitherEntersNorRefreshes) {
