@@ -80,6 +80,7 @@ void Index::downloadFile(const QUrl& server, const QString& name, const QString&
     }
     http.setHost(server.host(), 80);
     http.setTimeout(transferTimeoutMs());
+    http.setBodyLimit(-1);
     aborting = false;
     bytesRead = 0;
     totalBytes = 0;
@@ -108,13 +109,19 @@ void Index::httpRequestFinished(int id, bool error) {
         releaseFile(true);
         return;
     }
-    if (error && http.timedOut())
+    // Bytes the file still buffers may not fit on the disk either.
+    const QString unstored = error ? QString() : flushFile();
+    if (!unstored.isEmpty()) {
+        addLog(tr("Ошибка: %1").arg(unstored));
+        error = true;
+    } else if (error && http.timedOut()) {
         addLog(tr("Ошибка: Сервер молчит дольше %1 с, передача прервана.")
                    .arg(QString::number(transferTimeoutMs() / 1000.0)));
-    else if (error)
+    } else if (error) {
         addLog(tr("Ошибка: %1").arg(http.errorString()));
-    else
+    } else {
         addLog(tr("OK!"));
+    }
     // A copy that did not arrive whole is not kept.
     releaseFile(error);
     if (error)
