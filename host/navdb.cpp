@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,10 +48,14 @@ XPLMNavType typeFromText(const std::string& t) {
     return xplm_Nav_Unknown;
 }
 
+// The fixtures beside this file, by an absolute path: __FILE__ is relative
+// to the build folder when that lies inside the source tree.
+std::string fixturePath(const char* name) {
+    return std::string(XWEMP_HOST_SOURCE_DIR) + "/" + name;
+}
+
 std::string defaultPath() {
-    std::string here = __FILE__;
-    size_t slash = here.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : here.substr(0, slash)) + "/navdb.dat";
+    return fixturePath("navdb.dat");
 }
 
 void ensureLoaded();
@@ -116,6 +121,16 @@ bool loadNavDatabase(const std::string& path) {
 
 void loadDefaultNavDatabase() {
     loadNavDatabase(defaultPath());
+}
+
+bool installAirways(const std::string& xplaneDir, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::path(xplaneDir) / "Resources" / "Earth Nav Data";
+    fs::create_directories(folder, ec);
+    fs::copy_file(path.empty() ? fixturePath("awy.dat") : path, folder / "awy.dat",
+                  fs::copy_options::overwrite_existing, ec);
+    return !ec;
 }
 
 namespace {

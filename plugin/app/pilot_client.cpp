@@ -6,6 +6,7 @@
 #include "plugin/core/log.h"
 #include "plugin/core/texts.h"
 #include "plugin/app/callbacks.h"
+#include "plugin/xplane/nav_database.h"
 #include "plugin/ui/panel_graphics.h"
 #include "plugin/audio/sound_player.h"
 
@@ -52,6 +53,10 @@ void PilotClient::connectHooks() {
     cduWindow_.setComTextSink([this](const std::string& text) { sendComText(text); });
     cduWindow_.setHooks(makeCduHooks());
     debugConsole_.setReleaseFocus([this] { cduWindow_.releaseKeyboardFocus(); });
+    navaidFinder_.setSources(&xplaneNavDatabase(), [this](float& latitude, float& longitude) {
+        latitude = float(refs_.latitude.get());
+        longitude = float(refs_.longitude.get());
+    });
 
     NetSessionHooks net;
     net.print = [this](int color, const std::string& text) {
@@ -251,6 +256,8 @@ void PilotClient::stop() {
     if (connectDialog_) connectDialog_->destroyWidgets();
     if (disconnectDialog_) disconnectDialog_->destroyWidgets();
     if (messageDialog_) messageDialog_->destroyWidgets();
+    if (datarefInspector_) datarefInspector_->destroyWidgets();
+    if (fmcDialog_) fmcDialog_->destroyWidgets();
 }
 
 void PilotClient::onEnable() {
@@ -354,7 +361,15 @@ FlightPlanDialog& PilotClient::getFlightPlanDialog() {
 }
 
 FmcDialog& PilotClient::getFmcDialog() {
-    if (!fmcDialog_) fmcDialog_ = std::make_unique<FmcDialog>();
+    if (!fmcDialog_) {
+        FmcDialogHooks hooks;
+        hooks.setRoute = [this](const std::string& route) { flightPlan_.route = route; };
+        hooks.refreshFlightPlan = [this] { getFlightPlanDialog().fill(true); };
+        const std::string sep(1, kDirSeparator);
+        fmcDialog_ = std::make_unique<FmcDialog>(
+            xplaneNavDatabase(), std::move(hooks), resourceDirectory() + "SidStar" + sep,
+            hostDirectory() + "Resources" + sep + "Earth Nav Data" + sep + "awy.dat");
+    }
     return *fmcDialog_;
 }
 
@@ -366,7 +381,9 @@ MessageDialog& PilotClient::getMessageDialog() {
 }
 
 DatarefInspector& PilotClient::getDatarefInspector() {
-    if (!datarefInspector_) datarefInspector_ = std::make_unique<DatarefInspector>();
+    if (!datarefInspector_)
+        datarefInspector_ =
+            std::make_unique<DatarefInspector>([this] { cduWindow_.takeKeyboardFocus(); });
     return *datarefInspector_;
 }
 
