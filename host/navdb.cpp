@@ -48,8 +48,7 @@ XPLMNavType typeFromText(const std::string& t) {
     return xplm_Nav_Unknown;
 }
 
-// The fixtures beside this file, by an absolute path: __FILE__ is relative
-// to the build folder when that lies inside the source tree.
+// From the build, not __FILE__: a compiler cache may write that relative to the build folder.
 std::string fixturePath(const char* name) {
     return std::string(XWEMP_HOST_SOURCE_DIR) + "/" + name;
 }

@@ -8,7 +8,7 @@
 #include "XPStandardWidgets.h"
 #include "XPWidgets.h"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -111,6 +111,31 @@ TEST_F(DatarefInspectorTest, WindowReadsWritesAndHides) {
     EXPECT_FALSE(host::widgetShown(window));
     inspector.show();
     EXPECT_TRUE(host::widgetShown(window));
+    client.stop();
+}
+
+TEST_F(DatarefInspectorTest, DotCommandsOpenTheInspectorAndFindNavaids) {
+    PilotClient client;
+    client.start();
+    client.executeDotCommand(".inspector");
+    EXPECT_TRUE(host::widgetShown(host::findWidget("X-Plane References Inspector")));
+    host::setDouble("sim/flightmodel/position/latitude", 50.0);
+    host::setDouble("sim/flightmodel/position/longitude", 8.6372);
+    auto found = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : client.cduWindow().console())
+            if (line.text.find(" FFM ") != std::string::npos) lines.push_back(line.text);
+        return lines;
+    };
+    client.executeDotCommand(".FIND ffm");
+    const std::vector<std::string> printed = found();
+    ASSERT_EQ(printed.size(), 2u);
+    EXPECT_THAT(printed, ::testing::UnorderedElementsAre(
+                             ::testing::StartsWith("VOR FFM 114.200 0*/3nm (N50.3.12 E8.38.13)"),
+                             ::testing::StartsWith("DME FFM 114.200 0*/3nm")));
+    client.executeDotCommand(".FIND NOWHERE");
+    client.executeDotCommand(".FIND");
+    EXPECT_EQ(found().size(), 2u);
     client.stop();
 }
 
