@@ -2,6 +2,7 @@
 
 #include "updater/store.h"
 
+#include <QFileInfo>
 #include <climits>
 
 BaseSteps::BaseSteps(QObject* parent) : QObject(parent) {
@@ -11,7 +12,10 @@ BaseSteps::BaseSteps(QObject* parent) : QObject(parent) {
 
 bool BaseSteps::createFile(const QString& path) {
     releaseFile(false);
-    if (QFile::exists(path)) QFile::remove(path);
+    // A link is replaced, never written through: a dangling one would place
+    // the new file wherever it points.
+    const QFileInfo old(path);
+    if (old.exists() || old.isSymLink()) QFile::remove(path);
     file = std::make_unique<QFile>(path);
     return file->open(QIODevice::WriteOnly);
 }
@@ -21,6 +25,11 @@ void BaseSteps::releaseFile(bool remove) {
     file->close();
     if (remove) file->remove();
     file.reset();
+}
+
+QString BaseSteps::flushFile() {
+    if (!file || file->flush()) return QString();
+    return file->errorString();
 }
 
 void BaseSteps::addLog(const QString& text) {

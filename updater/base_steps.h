@@ -40,6 +40,9 @@ class BaseSteps : public QObject {
     bool createFile(const QString& path);
     // Closes the file being written and forgets it; remove also deletes it.
     void releaseFile(bool remove);
+    // Writes out what the file still buffers; the error text when that fails
+    // (a full disk), else an empty text.
+    QString flushFile();
 
     const QString separator = QStringLiteral("/");
     QString installFolder;

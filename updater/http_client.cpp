@@ -372,12 +372,19 @@ bool HttpClient::handleHead() {
 
 bool HttpClient::deliver(const char* data, qint64 size) {
     const int id = currentRequest;
-    if (target && target->isOpen() && target->write(data, size) != size) {
+    const bool over = bodyLimit >= 0 && size > bodyLimit - received;
+    if (over) size = bodyLimit - received;
+    if (size > 0 && target && target->isOpen() && target->write(data, size) != size) {
         // A body that cannot be stored (a full disk) is a failed transfer.
         fail(target->errorString());
         return false;
     }
     received += size;
+    if (over) {
+        // What came up to the limit stays with the target.
+        fail(QStringLiteral("The answer is longer than %1 bytes").arg(bodyLimit));
+        return false;
+    }
     emit dataReadProgress(received, total);
     return stillCurrent(id);
 }

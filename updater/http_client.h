@@ -55,6 +55,9 @@ class HttpClient : public QObject {
     void setHost(const QString& host, quint16 port = 80);
     // Longest silence allowed within a transfer, in milliseconds; 0 is none.
     void setTimeout(int ms) { timeoutMs = ms; }
+    // Most body bytes a request may deliver; a longer body is cut there and the
+    // request fails. Negative: no limit. Holds for the requests that follow.
+    void setBodyLimit(qint64 bytes) { bodyLimit = bytes; }
     // Sends a GET of an already encoded path; the body goes to `to`. Returns
     // the request id; a request still in flight is aborted first.
     int get(const QByteArray& encodedPath, QIODevice* to);
@@ -107,6 +110,7 @@ class HttpClient : public QObject {
     QTimer silence;
     QElapsedTimer activity; // since the last byte in or out
     int timeoutMs = 30000;
+    qint64 bodyLimit = -1;
     bool silent = false;
 
     bool active = false;

@@ -8,16 +8,24 @@
 
 namespace {
 
-// Reads one line as bytes: up to LF, a CR before it dropped.
-QByteArray readRawLine(QFile& f) {
-    QByteArray line = f.readLine();
+// Longer than any line an index needs; a longer one would be held whole in
+// memory, and decoded once more for its package's check.
+constexpr qint64 kMaxLine = 64 * 1024;
+
+// Reads one line as bytes: up to LF, a CR before it dropped. Of an over-long
+// line only the start is returned and the rest is passed over.
+QByteArray readRawLine(QFile& f, bool* overLong = nullptr) {
+    QByteArray line = f.readLine(kMaxLine);
+    const bool cut = !line.endsWith('\n') && !f.atEnd();
+    if (overLong) *overLong = cut;
+    if (cut) {
+        while (!f.atEnd() && !f.readLine(kMaxLine).endsWith('\n')) {
+        }
+        return line;
+    }
     if (line.endsWith('\n')) line.chop(1);
     if (line.endsWith('\r')) line.chop(1);
     return line;
-}
-
-QString readIndexLine(QFile& f) {
-    return QString::fromLocal8Bit(readRawLine(f));
 }
 
 // Whether field [0] of a raw line is `type`. The separator and the type
@@ -80,6 +88,7 @@ void Index::downloadFile(const QUrl& server, const QString& name, const QString&
     }
     http.setHost(server.host(), 80);
     http.setTimeout(transferTimeoutMs());
+    http.setBodyLimit(-1);
     aborting = false;
     bytesRead = 0;
     totalBytes = 0;
@@ -108,13 +117,19 @@ void Index::httpRequestFinished(int id, bool error) {
         releaseFile(true);
         return;
     }
-    if (error && http.timedOut())
+    // Bytes the file still buffers may not fit on the disk either.
+    const QString unstored = error ? QString() : flushFile();
+    if (!unstored.isEmpty()) {
+        addLog(tr("Ошибка: %1").arg(unstored));
+        error = true;
+    } else if (error && http.timedOut()) {
         addLog(tr("Ошибка: Сервер молчит дольше %1 с, передача прервана.")
                    .arg(QString::number(transferTimeoutMs() / 1000.0)));
-    else if (error)
+    } else if (error) {
         addLog(tr("Ошибка: %1").arg(http.errorString()));
-    else
+    } else {
         addLog(tr("OK!"));
+    }
     // A copy that did not arrive whole is not kept.
     releaseFile(error);
     if (error)
@@ -137,7 +152,8 @@ void Index::parseIndex() {
     }
     emit tableCleared();
 
-    if (!readIndexLine(in).startsWith(QLatin1Char('0'))) {
+    // Only the header's first character is read.
+    if (!readRawLine(in).startsWith('0')) {
         addLog(tr("Ошибка: Индексный файл имеет не верный формат!"));
         finish(false);
         return;
@@ -145,8 +161,14 @@ void Index::parseIndex() {
     int next = 0;
     bool brokenPackage = false; // file lines below a broken package line belong to none
     while (!in.atEnd()) {
-        const QByteArray raw = readRawLine(in);
+        bool overLong = false;
+        const QByteArray raw = readRawLine(in, &overLong);
         if (raw.isEmpty() || raw.startsWith('#') || raw.startsWith('0')) continue;
+        if (overLong) {
+            addLog(tr("Ошибка: Слишком длинная строка в индексном файле пропущена."));
+            if (rawTypeIs(raw, "11")) brokenPackage = true;
+            continue;
+        }
         // File lines are read by the package check; here only their type matters.
         if (!rawTypeIs(raw, "11")) {
             if (brokenPackage && rawTypeIs(raw, "10"))
@@ -186,7 +208,14 @@ int Index::checkPackage(qint64 position, int n) {
     int files = 0;
     int refused = 0;
     while (!in.atEnd()) {
-        const QString line = readIndexLine(in);
+        bool overLong = false;
+        const QByteArray raw = readRawLine(in, &overLong);
+        if (overLong) {
+            // Logged by the parse; a package line still ends this package.
+            if (!raw.startsWith('#') && !raw.startsWith('0') && rawTypeIs(raw, "11")) break;
+            continue;
+        }
+        const QString line = QString::fromLocal8Bit(raw);
         if (indexformat::isSkipped(line)) continue;
         const QStringList f = indexformat::fields(line);
         if (f.isEmpty()) continue;

@@ -18,6 +18,33 @@ qint64 readSize(const QString& text) {
     return ok ? v : 0;
 }
 
+namespace {
+
+// Windows drops trailing dots and blanks from a name, so such a part could
+// become "." or "..".
+bool onlyDotsAndBlanks(const QStringRef& part) {
+    for (const QChar c : part)
+        if (c != QLatin1Char('.') && c != QLatin1Char(' ')) return false;
+    return true;
+}
+
+// On Windows "CON", "nul.txt", "COM1.obj" and the like open a device wherever
+// they stand, never a file in the folder.
+bool isDeviceName(const QStringRef& part) {
+    QStringRef stem = part.left(part.indexOf(QLatin1Char('.')));
+    while (stem.endsWith(QLatin1Char(' ')))
+        stem.chop(1);
+    const QString name = stem.toString().toUpper();
+    if (name == QLatin1String("CON") || name == QLatin1String("PRN") ||
+        name == QLatin1String("AUX") || name == QLatin1String("NUL"))
+        return true;
+    return name.size() == 4 &&
+           (name.startsWith(QLatin1String("COM")) || name.startsWith(QLatin1String("LPT"))) &&
+           name.at(3) >= QLatin1Char('1') && name.at(3) <= QLatin1Char('9');
+}
+
+} // namespace
+
 QString cleanBase(const QString& folder) {
     // A root folder ("/", "D:/") already ends in its separator.
     QString base = QDir::cleanPath(folder);
@@ -30,8 +57,10 @@ QString localPathBelow(const QString& base, const QString& relative) {
         relative.contains(QLatin1Char('\\')))
         return QString();
     if (relative.size() >= 2 && relative.at(1) == QLatin1Char(':')) return QString();
+    if (relative.contains(QChar(0))) return QString();
     for (const QStringRef& part : relative.splitRef(QLatin1Char('/'))) {
-        if (part == QLatin1String(".") || part == QLatin1String("..")) return QString();
+        if (part.isEmpty()) continue;
+        if (onlyDotsAndBlanks(part) || isDeviceName(part)) return QString();
     }
     // With "." and ".." refused, cleaning can only fold repeated or trailing
     // slashes; most paths have none and skip it.

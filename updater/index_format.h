@@ -21,8 +21,9 @@ constexpr int kPackageFields = 6;
 constexpr int kFileFields = 3;
 
 // The cleaned local path of an index path below `folder`, or an empty text
-// when the path is empty, absolute, has a drive letter or a backslash, has a
-// "." or ".." part, or would leave the folder.
+// when the path is empty, absolute, has a drive letter, a backslash or a NUL,
+// has a part of only dots and blanks (".", "..", ".. ") or a part that names a
+// Windows device ("CON", "nul.txt", "COM1"), or would leave the folder.
 QString localPath(const QString& folder, const QString& relative);
 
 // The same below a folder already cleaned by cleanBase, for many paths in a row.

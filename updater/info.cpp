@@ -14,6 +14,10 @@
 #include <QTextBrowser>
 #include <QTextCodec>
 
+namespace {
+constexpr qint64 kInfoLimit = 1024 * 1024;
+} // namespace
+
 bool isWebLink(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
@@ -112,6 +116,8 @@ void info::downloadInfo(const QString& name) {
     }
     http.setHost(server.host(), 80);
     http.setTimeout(transferTimeoutMs());
+    // The body is held in memory; a description needs far less.
+    http.setBodyLimit(kInfoLimit);
     aborting = false;
     requestId = http.get(requestPath(server, name + tr("/sorbe-info.info")), buffer.get());
 }

@@ -45,6 +45,9 @@ void Update::start(const QList<IndexEntry>& entries, const QSet<int>& packages) 
 void Update::fetchFrom(int from) {
     for (position = from; position < checked.size(); ++position) {
         const QString rel = checked[position].fields[1];
+        // A body past the listed size is no longer the listed file: stop there
+        // rather than fill the disk with it.
+        http.setBodyLimit(indexformat::readSize(checked[position].fields[2]));
         if (downloadFile(server, rel, indexformat::localPath(installFolder, rel))) return;
     }
     finished();
@@ -123,8 +126,12 @@ void Update::httpRequestFinished(int id, bool error) {
     }
     const IndexEntry& entry = checked[position];
     const qint64 expected = indexformat::readSize(entry.fields[2]);
-    bool failed = error;
-    if (error && http.timedOut()) {
+    // Bytes the file still buffers may not fit on the disk either.
+    const QString unstored = error ? QString() : flushFile();
+    bool failed = error || !unstored.isEmpty();
+    if (!unstored.isEmpty()) {
+        addLog(tr("Ошибка: %1").arg(unstored));
+    } else if (error && http.timedOut()) {
         addLog(tr("Ошибка: Сервер молчит дольше %1 с, передача прервана: %2")
                    .arg(QString::number(transferTimeoutMs() / 1000.0), file->fileName()));
     } else if (error) {

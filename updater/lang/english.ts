@@ -62,6 +62,10 @@
         <translation>Error: Incomplete line in index file: %1</translation>
     </message>
     <message>
+        <source>Ошибка: Слишком длинная строка в индексном файле пропущена.</source>
+        <translation>Error: An over-long line in the index file was skipped.</translation>
+    </message>
+    <message>
         <source>Подождите...</source>
         <translation>Please Wait...</translation>
     </message>

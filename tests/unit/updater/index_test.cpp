@@ -295,6 +295,20 @@ class IndexTest : public QObject {
         QVERIFY(!http.hasPendingRequest());
     }
 
+    void indexCopyThatDoesNotFitTheDiskFails() {
+        {
+            // Smaller than the index: the copy's last bytes wait in the file's
+            // buffer until it is closed, and there the disk is full.
+            FileSizeLimit full(64);
+            runIndex(*window);
+        }
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(logLines(ui).last(), kIndexFailed);
+        QVERIFY(!QFile::exists(csl + "/sorbe-indexes.idx"));
+        runIndex(*window);
+        QCOMPARE(readFile(csl + "/sorbe-indexes.idx"), kIndex);
+    }
+
     void corruptBodyIsAFailedTransfer() {
         PackageServer::Reply r;
         r.hasBody = true;

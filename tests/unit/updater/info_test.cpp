@@ -107,6 +107,20 @@ class InfoTest : public QObject {
         server->clearReplies();
     }
 
+    void endlessDescriptionIsCut() {
+        // Held in memory: a server that never stops must not fill it.
+        PackageServer::Reply r;
+        r.generated = qint64(1) << 40;
+        server->setReply("/package/Lf/sorbe-info.info", r);
+        runIndex(*window);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(!window->infoWindow()->isFetching(), kWaitMs);
+        QVERIFY(cellText(ui, rowOf(ui, "Lf"), 2).startsWith("abcdefghijklmnopqrstuvwxyzabc"));
+        QCOMPARE(window->infoWindow()->entries().size(), 5);
+        QCOMPARE(cellText(ui, rowOf(ui, "Crlf"), 2), QStringLiteral("Лучшие модели"));
+        server->clearReplies();
+    }
+
     void anIndexRunDuringTheFetchRestartsIt() {
         server->holdAfter("/package/Crlf/sorbe-info.info", 3);
         QSignalSpy held(server, &PackageServer::transferHeld);

@@ -208,6 +208,26 @@ class StartTest : public QObject {
                                           << "";
         QTest::newRow("only slash") << "/"
                                     << "";
+        // Windows trims trailing dots and blanks and opens devices by name.
+        QTest::newRow("dot dot blank") << "Pk/.. /.. /a"
+                                       << "";
+        QTest::newRow("three dots") << "Pk/.../a"
+                                    << "";
+        QTest::newRow("console") << "Pk/CON"
+                                 << "";
+        QTest::newRow("null device with extension") << "Pk/nul.txt"
+                                                    << "";
+        QTest::newRow("serial port folder") << "com1/a.obj"
+                                            << "";
+        QTest::newRow("printer with blank") << "Pk/LPT9 .obj"
+                                            << "";
+        QTest::newRow("aux") << "Aux/a.obj"
+                             << "";
+        QTest::newRow("NUL byte") << QString::fromUtf8("Pk/a\0b.obj", 11) << "";
+        QTest::newRow("device-like names") << "CONSOLE/com10.obj/a.con/lpt0"
+                                           << "/x/CSL/CONSOLE/com10.obj/a.con/lpt0";
+        QTest::newRow("dots inside names") << "Pk/a..b/.hidden"
+                                           << "/x/CSL/Pk/a..b/.hidden";
     }
 
     void indexPaths() {

@@ -1,6 +1,7 @@
 #include "updater_fixture.h"
 
 #include "updater/testserver/resident_memory.h"
+#include "updater/index.h"
 #include "updater/update.h"
 
 #include <QTimer>
@@ -28,15 +29,20 @@ class StreamTest : public QObject {
     QTemporaryDir tmp;
     PackageServer* server = nullptr;
 
+    QString csl;
+
   private slots:
-    void oneGibibyteKeepsMemoryFlat() {
+    void initTestCase() {
         QVERIFY(tmp.isValid());
         isolateStore(tmp.filePath("store"));
-        const QString csl = tmp.filePath("CSL");
+        csl = tmp.filePath("CSL");
         QDir().mkpath(csl);
         serveTree(server, tmp, kHost, csl, this);
         if (QTest::currentTestFailed()) return;
         openStore()->setValue("curServer", "http://" + kHost.toString() + "/package/");
+    }
+
+    void oneGibibyteKeepsMemoryFlat() {
         PackageServer::Reply big;
         big.generated = kSize;
         server->setReply("/package/Big/big.bin", big);
@@ -80,6 +86,45 @@ class StreamTest : public QObject {
         QVERIFY(baseline > 0);
         QVERIFY2(peak - baseline < 8 * 1024,
                  qPrintable(QStringLiteral("resident memory grew by %1 KiB").arg(peak - baseline)));
+    }
+
+    void overLongIndexLineKeepsMemoryFlat() {
+        // The copy as a download leaves it: no line break for 64 MiB, below a
+        // package line whose check reads the line again.
+        {
+            QFile f(csl + "/sorbe-indexes.idx");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("0\n11%P%1%x%1%a\n");
+            const QByteArray block(1 << 20, 'x');
+            for (int i = 0; i < 64; ++i)
+                f.write(block);
+            f.write("\n10%P/f.txt%1\n11%Q%1%x%1%a\n");
+        }
+        // The kernel's high-water mark sees a peak that no sampling would.
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+            QSKIP("the peak of resident memory cannot be reset here");
+        clear.close();
+        const qint64 before = residentKiB();
+
+        Index index;
+        QStringList log;
+        connect(&index, &BaseSteps::logLine, this, [&](const QString& l) { log << l; });
+        QList<PackageRow> rows;
+        connect(&index, &Index::packageRead, this, [&](const PackageRow& r) { rows << r; });
+        QSignalSpy ended(&index, &Index::runEnded);
+        index.parseIndex();
+        const qint64 peak = peakResidentKiB();
+
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(ended[0][0].toBool(), true);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].check, 1); // P/f.txt is still checked, and missing
+        QCOMPARE(index.entries().size(), 1);
+        QFile::remove(csl + "/sorbe-indexes.idx");
+        QVERIFY(before > 0 && peak > 0);
+        QVERIFY2(peak - before < 16 * 1024,
+                 qPrintable(QStringLiteral("resident memory grew by %1 KiB").arg(peak - before)));
     }
 };
 

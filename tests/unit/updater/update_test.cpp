@@ -5,6 +5,7 @@
 #include "updater/update.h"
 
 #include <QTextCodec>
+#include <memory>
 
 using namespace fixture;
 
@@ -288,7 +289,16 @@ class UpdateTest : public QObject {
         r = PackageServer::Reply();
         r.hasBody = true;
         r.body = "kkk";
-        QTest::newRow("long") << r << "Ошибка: Получено 3 байт вместо 2: " + path;
+        QTest::newRow("long") << r << "Ошибка: The answer is longer than 2 bytes";
+        // The bytes past the listed size end the transfer; the server's stall does not hold it.
+        r.body = "kkkk";
+        r.holdAfter = 3;
+        QTest::newRow("long, then stalls") << r << "Ошибка: The answer is longer than 2 bytes";
+        r = PackageServer::Reply();
+        r.generated = qint64(1) << 40;
+        QTest::newRow("endless") << r << "Ошибка: The answer is longer than 2 bytes";
+        r = PackageServer::Reply();
+        r.hasBody = true;
         r.body = "kkkk";
         r.chunked = true;
         r.brokenChunk = true;
@@ -330,6 +340,54 @@ class UpdateTest : public QObject {
         QCOMPARE(QFile::exists(csl + "/Pk4/k.txt"), ok);
         QCOMPARE(cellText(ui, rowOf(ui, "Pk4"), 5),
                  ok ? QStringLiteral("Установлено") : QStringLiteral("Требует обновления"));
+    }
+
+    void fullDiskFailsTheFile() {
+        QFile::remove(csl + "/Pk4/k.txt");
+        runIndex(*window);
+        // Full while the file is fetched, free again for the index run that follows.
+        std::unique_ptr<FileSizeLimit> full;
+        const QString fetch = "Обновляем: " + csl + "/Pk4/k.txt...";
+        const QMetaObject::Connection hook =
+            connect(window->updateEngine(), &BaseSteps::logLine, this, [&](const QString& line) {
+                if (line == fetch) full = std::make_unique<FileSizeLimit>(1);
+                if (line == kUpdateDone) full.reset();
+            });
+        selectPackages({"Pk4"});
+        runUpdate();
+        disconnect(hook);
+        full.reset();
+        if (QTest::currentTestFailed()) return;
+        const QStringList log = logLines(ui);
+        const QString outcome = log.value(log.lastIndexOf(fetch) + 1);
+        QVERIFY2(outcome.startsWith("Ошибка: "), qPrintable(outcome));
+        QVERIFY(!QFile::exists(csl + "/Pk4/k.txt"));
+        QCOMPARE(cellText(ui, rowOf(ui, "Pk4"), 5), QStringLiteral("Требует обновления"));
+    }
+
+    void linksInThePlaceOfFilesAreReplaced_data() {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("dangling") << true;
+        QTest::newRow("to a file outside") << false;
+    }
+
+    void linksInThePlaceOfFilesAreReplaced() {
+        QFETCH(bool, dangling);
+        const QString outside = tmp.filePath("outside/target.txt");
+        QFile::remove(outside);
+        if (!dangling) writeFile(outside, "the user's");
+        QDir().mkpath(tmp.filePath("outside"));
+        QDir().mkpath(csl + "/Pk4");
+        QFile::remove(csl + "/Pk4/k.txt");
+        QVERIFY(QFile::link(outside, csl + "/Pk4/k.txt"));
+        runIndex(*window);
+        selectPackages({"Pk4"});
+        runUpdate();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!QFileInfo(csl + "/Pk4/k.txt").isSymLink());
+        QCOMPARE(readFile(csl + "/Pk4/k.txt"), QByteArray("kk"));
+        QCOMPARE(QFileInfo::exists(outside), !dangling);
+        if (!dangling) QCOMPARE(readFile(outside), QByteArray("the user's"));
     }
 
     void failedRunLeavesNoEmptyFolders() {

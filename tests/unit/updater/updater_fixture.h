@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace fixture {
 
 // Bound of every wait for a run or a fetch to end. Only a failing test waits
@@ -40,6 +43,32 @@ inline void serveTree(PackageServer*& server, const QTemporaryDir& tmp, const QH
     openStore()->setValue("FolderName", csl);
     openStore()->setValue("DefaultServer", "http://" + host.toString() + "/package/");
 }
+
+// While it lives no file grows past `bytes`: a disk that is full.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { lift(); }
+    void lift() {
+        if (lifted) return;
+        lifted = true;
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit saved{};
+    void (*handler)(int) = nullptr;
+    bool lifted = false;
+};
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
