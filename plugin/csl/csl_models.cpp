@@ -1,22 +1,9 @@
-// Packages, model matching, the light texture and the renderer: the library
-// has none of them yet, so nothing is read, nothing matches (planes carry a
-// null model) and nothing is drawn.
+// Textures, OBJ7 models and the renderer: not drawn yet.
 #include "plugin/csl/csl_state.h"
 
 namespace xwemp {
 
-const CslModel* cslMatchModel(const std::string&, const std::string&, const std::string&, bool) {
-    return nullptr;
-}
-
-bool cslLoadPackages(const std::string&, const std::string&, const std::string&) {
-    return true;
-}
-
-bool cslLoadLightTexture(const std::string&) {
-    return true;
-}
-
-void cslRenderPlanes(int) {}
+void renderPlanes() {}
+void initRenderer() {}
 
 } // namespace xwemp
