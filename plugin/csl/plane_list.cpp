@@ -1,6 +1,7 @@
 // The plane list, the per-frame plane-data cache and the small calls around them.
 #include "plugin/csl/csl_state.h"
 #include "plugin/csl/csl_textures.h"
+#include "plugin/csl/obj7.h"
 
 #include "plugin/core/log.h"
 
@@ -210,6 +211,7 @@ const std::vector<std::string>& cslSlotModels() {
 void cslResetForTests() {
     cslState() = CslState();
     resetTexturesForTests();
+    resetObjModelsForTests();
 }
 
 } // namespace xwemp
