@@ -1,5 +1,6 @@
 // The plane list, the per-frame plane-data cache and the small calls around them.
 #include "plugin/csl/csl_state.h"
+#include "plugin/csl/csl_renderer.h"
 #include "plugin/csl/csl_textures.h"
 #include "plugin/csl/obj7.h"
 
@@ -212,6 +213,7 @@ void cslResetForTests() {
     cslState() = CslState();
     resetTexturesForTests();
     resetObjModelsForTests();
+    resetRendererForTests();
 }
 
 } // namespace xwemp

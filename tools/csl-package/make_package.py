@@ -37,22 +37,24 @@ class Obj7:
     def lod(self, near, far):
         self.lines.append("ATTR_LOD %g %g" % (near, far))
 
+    # The shapes below are built counter-clockwise seen from outside; OBJ7
+    # faces turn the other way, so each one is written reversed.
     def tri(self, vs):
         self.lines.append("tri")
-        self.lines += [self.v(v) for v in vs]
+        self.lines += [self.v(v) for v in reversed(vs)]
 
     def quad(self, vs):
         self.lines.append("quad")
-        self.lines += [self.v(v) for v in vs]
+        self.lines += [self.v(v) for v in reversed(vs)]
 
     def strip(self, vs):
         self.lines.append("quad_strip %d" % len(vs))
         for i in range(0, len(vs), 2):
-            self.lines.append(self.v(vs[i]) + "    " + self.v(vs[i + 1]))
+            self.lines.append(self.v(vs[i + 1]) + "    " + self.v(vs[i]))
 
     def fan(self, vs):
         self.lines.append("tri_fan %d" % len(vs))
-        self.lines += [self.v(v) for v in vs]
+        self.lines += [self.v(v) for v in [vs[0]] + list(reversed(vs[1:]))]
 
     def light(self, x, y, z, code):
         self.lines.append("light")
