@@ -1,6 +1,7 @@
 // Windows, keyboard focus, mouse and key routing, hot keys and drawing
 // callbacks.
 #include "host/gl/offscreen.h"
+#include "host/host.h"
 #include "host/state.h"
 
 #include "XPLMDisplay.h"
@@ -138,6 +139,17 @@ void drawFrame() {
     gl::beginFrame();
     s.inFrame = true;
     for (XPLMDrawingPhase phase : kPhases) {
+        if (phase == xplm_Phase_FirstScene) {
+            const XPLMCameraPosition_t& c = s.camera;
+            const float fov = datarefExists("sim/graphics/view/field_of_view_deg")
+                                  ? getFloat("sim/graphics/view/field_of_view_deg")
+                                  : 60.0f;
+            const float visibility = datarefExists("sim/graphics/view/visibility_effective_m")
+                                         ? getFloat("sim/graphics/view/visibility_effective_m")
+                                         : 40000.0f;
+            gl::sceneProjection(c.x, c.y, c.z, c.pitch, c.heading, c.roll, c.zoom, fov, visibility);
+        }
+        if (phase == xplm_Phase_FirstCockpit) gl::screenProjection();
         bool simulatorDraws = callDrawCallbacks(phase, 1);
         // The windows are what X-Plane itself draws in the window phase.
         if (phase == xplm_Phase_Window && simulatorDraws) drawWindows();

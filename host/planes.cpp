@@ -1,4 +1,5 @@
 // Multiplayer aircraft slots and the camera.
+#include "host/gl/offscreen.h"
 #include "host/state.h"
 
 #include "XPLMCamera.h"
@@ -107,6 +108,7 @@ XPLM_API void XPLMDisableAIForPlane(int) {}
 XPLM_API void XPLMDrawAircraft(int inPlaneIndex, float inX, float inY, float inZ, float inPitch,
                                float inRoll, float inYaw, int inFullDraw, XPLMPlaneDrawState_t*) {
     state().aircraft.push_back({inPlaneIndex, inX, inY, inZ, inPitch, inRoll, inYaw, inFullDraw});
+    gl::drawAircraftMarker(inX, inY, inZ, inPitch, inRoll, inYaw);
 }
 
 XPLM_API void XPLMReinitUsersPlane(void) {}

@@ -10,6 +10,8 @@
 #include <GL/glext.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstdio>
@@ -32,6 +34,7 @@ struct Offscreen {
     int height = 0;
     bool running = false;
     std::string outputFolder;
+    GLfloat sceneModelView[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
 Offscreen& offscreen() {
@@ -411,6 +414,81 @@ void bindTexture(int texture, int unit) {
     glActiveTexture(GLenum(GL_TEXTURE0 + unit));
     glBindTexture(GL_TEXTURE_2D, GLuint(texture));
     glActiveTexture(GL_TEXTURE0);
+}
+
+void sceneProjection(float x, float y, float z, float pitch, float heading, float roll, float zoom,
+                     float fieldOfView, float visibility) {
+    Offscreen& o = offscreen();
+    if (!o.running) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    const double aspect = o.height > 0 ? double(o.width) / o.height : 1.0;
+    const double halfX =
+        std::tan(fieldOfView * 0.5 * 3.14159265358979 / 180) / (zoom > 0 ? zoom : 1);
+    const double near = 1.0, far = 100000.0;
+    glFrustum(-halfX * near, halfX * near, -halfX / aspect * near, halfX / aspect * near, near,
+              far);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glRotatef(-roll, 0, 0, -1);
+    glRotatef(-pitch, 1, 0, 0);
+    glRotatef(-heading, 0, -1, 0);
+    glTranslatef(-x, -y, -z);
+    glGetFloatv(GL_MODELVIEW_MATRIX, o.sceneModelView);
+    // A sun high in the south-west; directions are taken in the world frame.
+    const GLfloat sun[4] = {-0.3f, 1.0f, 0.4f, 0.0f};
+    const GLfloat ambient[4] = {0.45f, 0.45f, 0.45f, 1.0f};
+    const GLfloat diffuse[4] = {0.7f, 0.7f, 0.68f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, sun);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_NORMALIZE);
+    // The simulator's haze: plug-ins that turn fog on fade into the horizon
+    // colour towards the visibility.
+    const GLfloat haze[4] = {0.30f, 0.36f, 0.48f, 1.0f};
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    glFogf(GL_FOG_START, std::min(5000.0f, visibility * 0.5f));
+    glFogf(GL_FOG_END, std::max(visibility, 1.0f));
+    glFogfv(GL_FOG_COLOR, haze);
+}
+
+void screenProjection() {
+    Offscreen& o = offscreen();
+    if (!o.running) return;
+    xwemp::host::screenProjection(o);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDepthMask(GL_TRUE);
+}
+
+void drawAircraftMarker(float x, float y, float z, float pitch, float roll, float heading) {
+    Offscreen& o = offscreen();
+    if (!o.running) return;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadMatrixf(o.sceneModelView);
+    glTranslatef(x, y, z);
+    glRotatef(heading, 0, -1, 0);
+    glRotatef(pitch, 1, 0, 0);
+    glRotatef(roll, 0, 0, -1);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    // An arrow 30 m long pointing along the aircraft's nose (-z).
+    glColor3f(0.95f, 0.55f, 0.1f);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(0, 0, -20);
+    glVertex3f(-12, 0, 10);
+    glVertex3f(12, 0, 10);
+    glVertex3f(0, 0, -20);
+    glVertex3f(0, 5, 10);
+    glVertex3f(0, -1, 10);
+    glEnd();
+    glPopMatrix();
+    glPopAttrib();
 }
 
 int generateTexture() {

@@ -36,6 +36,13 @@ namespace gl {
 // Hooks for the host's own drawing code; each does nothing without a context.
 void beginFrame();
 void endFrame();
+// The 3-D phases: a perspective from the camera over the local frame, with a
+// sun; the 2-D phases: the screen in pixels again.
+void sceneProjection(float x, float y, float z, float pitch, float heading, float roll, float zoom,
+                     float fieldOfView, float visibility);
+void screenProjection();
+// A small marker where the simulator would draw a slot aircraft.
+void drawAircraftMarker(float x, float y, float z, float pitch, float roll, float heading);
 void drawString(const float rgb[3], int x, int y, const char* text, const int* wrapWidth);
 void drawDarkBox(int left, int top, int right, int bottom);
 void setGraphicsState(int fog, int textureUnits, int lighting, int alphaTesting, int alphaBlending,

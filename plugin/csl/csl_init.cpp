@@ -44,9 +44,15 @@ std::string cslInit(const char* cslFolder, const char* relatedPath, const char* 
     s.defaultIcao = defaultIcao ? defaultIcao : "";
     s.intPref = intPref;
     s.floatPref = floatPref;
-    const bool loaded = cslLoadPackages(cslFolder ? cslFolder : "", relatedPath ? relatedPath : "",
+    fetchGlEntryPoints();
+    const bool loaded = loadCslPackages(cslFolder ? cslFolder : "", relatedPath ? relatedPath : "",
                                         doc8643Path ? doc8643Path : "");
-    const bool lights = cslLoadLightTexture(lightsPath ? lightsPath : "");
+    initRenderer();
+    const std::string lightsFile = lightsPath ? lightsPath : "";
+    const bool lights = loadLightTexture(lightsFile);
+    if (!lights)
+        logText("VUD WARNING: we failed to find VUD's custom lighting texture at " + lightsFile +
+                ".\n");
     XPLMRegisterDrawCallback(gaugeDrawCallback, xplm_Phase_Gauges, 0, nullptr);
     XPLMRegisterDrawCallback(gaugeDrawCallback, xplm_Phase_Gauges, 1, kBeforeGauges);
     XPLMRegisterDrawCallback(planeDrawCallback, xplm_Phase_Airplanes, 0, nullptr);
@@ -62,7 +68,7 @@ std::string cslEnable() {
         for (const auto& model : package->models) {
             if (model->kind != 0) continue;
             model->slot = int(s.slotModels.size());
-            s.slotModels.push_back(model->file);
+            s.slotModels.push_back(model->path);
         }
     std::vector<char*> list;
     for (std::string& slot : s.slotModels)
@@ -110,7 +116,7 @@ int cslPlaneDrawCallback(int, int isBefore, void* refcon) {
     if (s.renderer)
         s.renderer(s.rendererRefcon, isBefore, refcon);
     else
-        cslRenderPlanes(isBefore);
+        renderPlanes();
     return 1;
 }
 

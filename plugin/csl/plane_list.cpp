@@ -1,5 +1,8 @@
 // The plane list, the per-frame plane-data cache and the small calls around them.
 #include "plugin/csl/csl_state.h"
+#include "plugin/csl/csl_renderer.h"
+#include "plugin/csl/csl_textures.h"
+#include "plugin/csl/obj7.h"
 
 #include "plugin/core/log.h"
 
@@ -54,7 +57,7 @@ CslPlane* cslCreatePlane(const char* icao, const char* airline, const char* live
     plane->livery = livery ? livery : "";
     plane->dataCallback = callback;
     plane->refcon = refcon;
-    plane->model = cslMatchModel(plane->icao, plane->airline, plane->livery, true);
+    plane->model = matchCslModel(plane->icao, plane->airline, plane->livery, true);
     CslPlane* handle = plane.get();
     cslState().planeSet.insert(handle);
     cslState().planes.push_back(std::move(plane));
@@ -68,7 +71,7 @@ void cslChangePlaneModel(CslPlane* plane, const char* icao, const char* airline,
     plane->icao = icao ? icao : "";
     plane->airline = airline ? airline : "";
     plane->livery = livery ? livery : "";
-    plane->model = cslMatchModel(plane->icao, plane->airline, plane->livery, true);
+    plane->model = matchCslModel(plane->icao, plane->airline, plane->livery, true);
     notify(plane, kCslPlaneModelChanged);
 }
 
@@ -132,7 +135,7 @@ void cslGetPlaneIcaoAndLivery(CslPlane* plane, char* icao, char* livery, size_t 
 }
 
 bool cslModelExists(const char* icao) {
-    return cslMatchModel(icao ? icao : "", "", "", false) != nullptr;
+    return matchCslModel(icao ? icao : "", "", "", false) != nullptr;
 }
 
 void cslAddPlaneObserver(CslPlaneObserverCallback callback, void* refcon) {
@@ -163,8 +166,21 @@ void cslDumpDebugInfo() {
     for (const auto& package : s.packages) {
         logText("VUD CSL: Package " + package->name + " path = " + package->path + "\n");
         for (const auto& model : package->models)
-            logText("VUD CSL:         Plane " + model->file + " = " + std::to_string(model->slot) +
+            logText("VUD CSL:         Plane " + model->path + " = " + std::to_string(model->slot) +
                     "\n");
+        const std::pair<const char*, const CslKeyTable*> tables[] = {
+            {"ICAO AIRLINE LIVERY", &package->byIcaoAirlineLivery},
+            {"ICAO AIRLINE", &package->byIcaoAirline},
+            {"GROUP AIRLINE LIVERY", &package->byGroupAirlineLivery},
+            {"GROUP AIRLINE", &package->byGroupAirline},
+            {"ICAO", &package->byIcao},
+            {"GROUP", &package->byGroup}};
+        for (const auto& table : tables) {
+            logText(std::string("VUD CSL:           Table ") + table.first + "\n");
+            for (const auto& entry : *table.second)
+                logText("VUD CSL:                " + entry.first + " -> " +
+                        std::to_string(entry.second) + "\n");
+        }
     }
     s.dumpArmed = true;
 }
@@ -195,6 +211,9 @@ const std::vector<std::string>& cslSlotModels() {
 
 void cslResetForTests() {
     cslState() = CslState();
+    resetTexturesForTests();
+    resetObjModelsForTests();
+    resetRendererForTests();
 }
 
 } // namespace xwemp

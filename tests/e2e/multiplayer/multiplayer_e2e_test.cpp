@@ -51,7 +51,9 @@ void askEveryPlane(void*, int, void*) {
 class MultiplayerE2e : public ::testing::Test {
   protected:
     void SetUp() override {
-        host::reset();
+        host::ResetOptions options;
+        options.withResources = true; // the model library's packages and lists
+        host::reset(options);
         cslResetForTests();
         // No peer-to-peer test: it would look up the STUN server.
         std::ofstream(host::resourceDir() + "X-Wemp.conf") << "[P2P]\r\nENABLE=0\r\n";

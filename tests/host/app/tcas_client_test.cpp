@@ -4,6 +4,8 @@
 #include "dispatch_fixture.h"
 #include "plugin/ui/tcas.h"
 
+#include <filesystem>
+
 namespace xwemp::test {
 namespace {
 
@@ -14,6 +16,12 @@ const TcasTarget* findTarget(const Tcas& tcas, const std::string& callsign) {
 }
 
 TEST_F(DispatchTest, ServerTrafficReachesTheTcasAndPanelKey23ShowsIt) {
+    // The model library starts only with its lists and packages in place.
+    namespace fs = std::filesystem;
+    fs::create_directories(host::resourceDir());
+    for (const std::string name : {"CSL", "related.txt", "lights.png", "Doc8643.txt"})
+        fs::copy(XWEMP_RESOURCES_DIR "/" + name, host::resourceDir() + name,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     startClient();
     ASSERT_TRUE(client->multiplayer().enable());
     connect();

@@ -174,12 +174,13 @@ void countingRenderer(void*, int, void*) {
 }
 
 TEST_F(CslTest, InitRunsOncePerProcessAndDrawsEachFrameOnce) {
+    // Missing lists and packages are problems; the library is still started.
     EXPECT_EQ(cslInit("/none/CSL", "/none/related.txt", "/none/lights.png", "/none/Doc8643.txt",
                       "A320", nullptr, nullptr),
-              "");
+              kCslInitProblems);
     EXPECT_EQ(cslState().defaultIcao, "A320");
     // The second call answers with the first result and registers nothing.
-    EXPECT_EQ(cslInit("", "", "", "", "B738", nullptr, nullptr), "");
+    EXPECT_EQ(cslInit("", "", "", "", "B738", nullptr, nullptr), kCslInitProblems);
     EXPECT_EQ(cslState().defaultIcao, "A320");
     g_renders = 0;
     cslSetRenderer(countingRenderer, nullptr);
@@ -200,7 +201,7 @@ TEST_F(CslTest, EnableTakesTheSlotsAndLoadSlotModelsRestoresThem) {
     for (const char* file : {"/csl/a.acf", "", "/csl/b.acf"}) {
         auto model = std::make_unique<CslModel>();
         model->kind = *file ? 0 : 1; // an OBJ model takes no slot
-        model->file = file;
+        model->path = file;
         package->models.push_back(std::move(model));
     }
     cslState().packages.push_back(std::move(package));
@@ -231,7 +232,7 @@ TEST_F(CslTest, EnableTakesTheSlotsAndLoadSlotModelsRestoresThem) {
 }
 
 TEST_F(CslTest, GaugesSeeTheMultiplayerCountOnlyWhileTheyDraw) {
-    ASSERT_EQ(cslInit("", "", "", "", "A320", nullptr, nullptr), "");
+    cslInit("", "", "", "", "A320", nullptr, nullptr);
     ASSERT_EQ(cslEnable(), "");
     cslSetActiveAircraftCount(4);
     static int seenInGauges = 0;

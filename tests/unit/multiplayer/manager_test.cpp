@@ -8,6 +8,7 @@ TEST(MultiplayerManager, LifecycleAndProcessPointer) {
     EXPECT_EQ(MultiplayerManager::instance(), nullptr);
     {
         MultiplayerManager mp;
+        mp.hooks().resourceDirectory = [] { return std::string(XWEMP_RESOURCES_DIR "/"); };
         EXPECT_EQ(MultiplayerManager::instance(), &mp);
         EXPECT_EQ(mp.defaultModel(), "A320");
         EXPECT_EQ(mp.p2pMode(), 0);

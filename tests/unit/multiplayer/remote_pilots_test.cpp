@@ -22,6 +22,7 @@ class RemotePilots : public ::testing::Test {
         host::reset();
         cslResetForTests();
         auto& h = mp_.hooks();
+        h.resourceDirectory = [] { return std::string(XWEMP_RESOURCES_DIR "/"); };
         h.printDebug = [this](int colour, const std::string& text) {
             lines_.push_back(text);
             colours_.push_back(colour);

@@ -210,6 +210,7 @@ void FakeStunServer::run() {
 }
 
 RecordingManager::RecordingManager(uint32_t forcedPort, bool p2pEnabled) {
+    mp.hooks().resourceDirectory = [] { return std::string(XWEMP_RESOURCES_DIR "/"); };
     mp.hooks().printDebug = [this](int colour, const std::string& text) {
         lines.emplace_back(colour, text);
     };

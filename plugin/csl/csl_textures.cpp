@@ -1,0 +1,299 @@
+// PNG and BMP readers, halving, magenta keying and the upload to OpenGL.
+#include "plugin/csl/csl_textures.h"
+#include "plugin/csl/csl_state.h"
+#include "plugin/csl/gl_api.h"
+
+#include "plugin/core/log.h"
+
+#include "XPLMGraphics.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+#include <vector>
+
+namespace xwemp {
+
+namespace {
+
+struct PngSource {
+    const uint8_t* data;
+    size_t size;
+    size_t offset;
+};
+
+void pngRead(png_structp png, png_bytep out, png_size_t length) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (length > source->size - source->offset)
+        png_error(png, "PNG Read Error, overran end of buffer!");
+    std::memcpy(out, source->data + source->offset, length);
+    source->offset += length;
+}
+
+[[noreturn]] void pngFail(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = ok && size >= 0 && size <= kMaxImageFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(size_t(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+uint32_t le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+struct TextureState {
+    std::map<std::string, int> cache;
+    int lightTexture = -1;
+    bool lightTried = false;
+};
+
+TextureState& textures() {
+    static TextureState t;
+    return t;
+}
+
+} // namespace
+
+int readPngImageFromMemory(const uint8_t* data, size_t size, ImageData& image) {
+    if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return -1;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarning);
+    if (!png) return -1;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return -1;
+    }
+    PngSource source{data, size, 8};
+    // Locals that live across the jump are kept outside it.
+    std::unique_ptr<uint8_t[]> pixels;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return -1;
+    }
+    png_set_read_fn(png, &source, pngRead);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, kMaxImageSide, kMaxImageSide);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (int64_t(width) * height > kMaxImagePixels) png_error(png, "too large");
+    double fileGamma = 0;
+    if (!png_get_gAMA(png, info, &fileGamma)) fileGamma = 0.5555555555555556;
+    png_set_gamma(png, 2.2, fileGamma);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_packing(png);
+    png_set_gray_to_rgb(png);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    // What the decoder delivers after the transforms, whatever the colour type.
+    const int channels = png_get_channels(png, info);
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    if ((channels != 3 && channels != 4) || rowBytes != size_t(width) * size_t(channels))
+        png_error(png, "unexpected layout");
+    pixels.reset(new (std::nothrow) uint8_t[rowBytes * height]);
+    if (!pixels) png_error(png, "out of memory");
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = pixels.get() + size_t(height - 1 - y) * rowBytes;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    image.pixels = std::move(pixels);
+    image.width = int32_t(width);
+    image.height = int32_t(height);
+    image.padding = 0;
+    image.channels = channels;
+    return 0;
+}
+
+int readPngImage(const std::string& path, ImageData& image) {
+    std::vector<uint8_t> data;
+    if (!readWholeFile(path, data)) return -1;
+    return readPngImageFromMemory(data.data(), data.size(), image);
+}
+
+int readBmpImage(const std::string& path, ImageData& image) {
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    auto fail = [&] {
+        const int error = errno ? errno : -1;
+        if (f) std::fclose(f);
+        return error;
+    };
+    if (!f) return fail();
+    uint8_t header[54];
+    if (std::fread(header, 1, sizeof header, f) != sizeof header) return fail();
+    const int64_t fileSize = le32(header + 2);
+    const int64_t dataOffset = le32(header + 10);
+    const int64_t width = int32_t(le32(header + 18));
+    const int64_t height = int32_t(le32(header + 22));
+    const int bits = header[28] | header[29] << 8;
+    if (header[0] != 'B' || header[1] != 'M' || bits != 24 || width <= 0 || height <= 0 ||
+        width > kMaxImageSide || height > kMaxImageSide || width * height > kMaxImagePixels ||
+        fileSize - dataOffset < width * height * 3) {
+        errno = 0;
+        return fail();
+    }
+    const int64_t padding = ((width * 3 + 3) & ~int64_t(3)) - width * 3;
+    const size_t bytes = size_t((width * 3 + padding) * height);
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
+    if (!pixels) {
+        errno = ENOMEM;
+        return fail();
+    }
+    if (std::fread(pixels.get(), 1, bytes, f) != bytes) {
+        errno = 0;
+        return fail();
+    }
+    std::fclose(f);
+    image.pixels = std::move(pixels);
+    image.width = int32_t(width);
+    image.height = int32_t(height);
+    image.padding = int32_t(padding);
+    image.channels = 3;
+    return 0;
+}
+
+void halveImage(ImageData& image) {
+    const int w = image.width, h = image.height, c = image.channels;
+    if (w <= 0 || h <= 0 || !image.pixels) return;
+    const int nw = w > 1 ? w / 2 : 1;
+    const int nh = h > 1 ? h / 2 : 1;
+    const size_t stride = size_t(w) * size_t(c) + size_t(image.padding);
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[size_t(nw) * nh * c]);
+    if (!out) return;
+    const uint8_t* in = image.pixels.get();
+    uint8_t* o = out.get();
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* r0 = in + size_t(2 * y) * stride;
+        const uint8_t* r1 = in + size_t(h > 1 ? 2 * y + 1 : 0) * stride;
+        for (int x = 0; x < nw; ++x) {
+            const size_t a = size_t(2 * x) * c;
+            const size_t b = size_t(w > 1 ? 2 * x + 1 : 0) * c;
+            for (int k = 0; k < c; ++k)
+                *o++ = uint8_t((r0[a + k] + r0[b + k] + r1[a + k] + r1[b + k]) >> 2);
+        }
+    }
+    image.pixels = std::move(out);
+    image.width = nw;
+    image.height = nh;
+    image.padding = 0;
+}
+
+int convertMagentaToAlpha(ImageData& image) {
+    if (image.channels == 4) return 0;
+    const size_t count = size_t(image.width) * size_t(image.height);
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[count * 4]);
+    if (!out) return 12;
+    const size_t stride = size_t(image.width) * 3 + size_t(image.padding);
+    uint8_t* o = out.get();
+    for (int y = 0; y < image.height; ++y) {
+        const uint8_t* p = image.pixels.get() + size_t(y) * stride;
+        for (int x = 0; x < image.width; ++x, p += 3, o += 4) {
+            const bool magenta = p[0] == 255 && p[1] == 0 && p[2] == 255;
+            o[0] = magenta ? 0 : p[0];
+            o[1] = magenta ? 0 : p[1];
+            o[2] = magenta ? 0 : p[2];
+            o[3] = magenta ? 0 : 255;
+        }
+    }
+    image.pixels = std::move(out);
+    image.channels = 4;
+    image.padding = 0;
+    return 0;
+}
+
+bool loadTextureFile(const std::string& path, int texture, bool magentaToAlpha, bool repeat,
+                     bool mipmaps, int* width, int* height, int halvings) {
+    ImageData image;
+    if (readPngImage(path, image) != 0 && readBmpImage(path, image) != 0) return false;
+    for (int n = 0; n < halvings && (image.width > 1 || image.height > 1); ++n)
+        halveImage(image);
+    if (magentaToAlpha && convertMagentaToAlpha(image) != 0) return false;
+    if (image.padding != 0) return false;
+    if (width) *width = image.width;
+    if (height) *height = image.height;
+    // Without a current context (a stand-in that only records drawing)
+    // there is nothing to upload into; GLU would read a null version text.
+    if (!glGetString(GL_VERSION)) return true;
+    XPLMBindTexture2d(texture, 0);
+    const int c = image.channels;
+    const size_t count = size_t(image.width) * size_t(image.height);
+    uint8_t* p = image.pixels.get();
+    for (size_t i = 0; i < count; ++i, p += c)
+        std::swap(p[0], p[2]);
+    const GLenum format = c == 4 ? GL_RGBA : GL_RGB;
+    // Rows of an RGB image need not be 4-byte aligned.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (mipmaps)
+        gluBuild2DMipmaps(GL_TEXTURE_2D, c, image.width, image.height, format, GL_UNSIGNED_BYTE,
+                          image.pixels.get());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), image.width, image.height, 0, format,
+                     GL_UNSIGNED_BYTE, image.pixels.get());
+    glPopClientAttrib();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
+    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    if (const GLenum error = glGetError()) logPrintf("Texture load got OGL err: %d\n", int(error));
+    return true;
+}
+
+int loadCslTexture(const std::string& path, bool lightSprite) {
+    auto& cache = textures().cache;
+    const auto it = cache.find(path);
+    if (it != cache.end()) return it->second;
+    int number = 0;
+    XPLMGenerateTextureNumbers(&number, 1);
+    const CslState& s = cslState();
+    const int resolution = s.intPref ? s.intPref("planes", "resolution", 3) : 3;
+    const int halvings = lightSprite ? 0 : 5 - resolution;
+    if (!loadTextureFile(path, number, true, false, true, nullptr, nullptr, halvings)) return 0;
+    cache.emplace(path, number);
+    return number;
+}
+
+bool loadLightTexture(const std::string& path) {
+    TextureState& t = textures();
+    if (!t.lightTried) {
+        t.lightTexture = loadCslTexture(path, true);
+        t.lightTried = true;
+    }
+    return t.lightTexture != 0;
+}
+
+int lightTextureId() {
+    const int id = textures().lightTexture;
+    return id == -1 ? 0 : id;
+}
+
+void resetTexturesForTests() {
+    textures() = TextureState();
+}
+
+} // namespace xwemp

@@ -1,0 +1,41 @@
+#pragma once
+// Images read from PNG and BMP files and the textures made from them.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace xwemp {
+
+// Rows from the bottom of the picture up; pixels in blue, green, red (and
+// alpha) order.
+struct ImageData {
+    std::unique_ptr<uint8_t[]> pixels;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t padding = 0; // bytes at the end of each row
+    int32_t channels = 0;
+};
+
+// Larger images are refused: a texture file is outside input.
+constexpr int32_t kMaxImageSide = 8192;
+constexpr int64_t kMaxImagePixels = int64_t(4096) * 4096;
+constexpr int64_t kMaxImageFileBytes = int64_t(64) << 20;
+
+// 0 on success.
+int readPngImage(const std::string& path, ImageData& image);
+int readPngImageFromMemory(const uint8_t* data, size_t size, ImageData& image);
+// 0 on success, else the C library's error number or -1.
+int readBmpImage(const std::string& path, ImageData& image);
+// Halves width and height, averaging 2 x 2 blocks; a side of 1 stays 1.
+void halveImage(ImageData& image);
+// Magenta (255, 0, 255) becomes transparent; 0, or 12 when memory ran out.
+int convertMagentaToAlpha(ImageData& image);
+bool loadTextureFile(const std::string& path, int texture, bool magentaToAlpha, bool repeat,
+                     bool mipmaps, int* width, int* height, int halvings);
+// A cached texture number for the file; 0 when it cannot be loaded.
+int loadCslTexture(const std::string& path, bool lightSprite = false);
+int lightTextureId();
+// Forgets every texture, as unloading the plug-in does.
+void resetTexturesForTests();
+
+} // namespace xwemp

@@ -1,0 +1,245 @@
+// PNG and BMP decoding, halving, magenta keying and the textures uploaded.
+// The cases leave the palette and transparency of most images empty.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#include "png_writer.h"
+
+#include "host/gl/offscreen.h"
+#include "host/host.h"
+#include "plugin/csl/csl_state.h"
+#include "plugin/csl/csl_textures.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <string>
+#include <vector>
+
+namespace host = xwemp::host;
+using namespace xwemp;
+using csl_test::PngSpec;
+
+namespace {
+
+class CslTextures : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::reset();
+        cslResetForTests();
+        dir = host::xplaneDir();
+    }
+    void TearDown() override { cslResetForTests(); }
+    std::string dir;
+};
+
+// The bytes of stored row `row` (0 = bottom) at pixel x.
+std::vector<int> pixelAt(const ImageData& image, int row, int x) {
+    const size_t stride = size_t(image.width * image.channels + image.padding);
+    const uint8_t* p = image.pixels.get() + size_t(row) * stride + size_t(x * image.channels);
+    return std::vector<int>(p, p + image.channels);
+}
+
+TEST_F(CslTextures, PngDecodeTable) {
+    using V = std::vector<int>;
+    struct Case {
+        const char* name;
+        PngSpec spec;
+        int channels;
+        V bottomLeft; // the file's last row, first pixel
+        V topLeft;    // the file's first row
+    } cases[] = {
+        {"rgb",
+         {2, 2, PNG_COLOR_TYPE_RGB, 8, {255, 0, 0, 0, 0, 0, 0, 0, 255, 0, 0, 0}},
+         3,
+         V{255, 0, 0},
+         V{0, 0, 255}},
+        {"rgba",
+         {1, 2, PNG_COLOR_TYPE_RGBA, 8, {0, 255, 0, 0, 255, 255, 255, 255}},
+         4,
+         V{255, 255, 255, 255},
+         V{0, 255, 0, 0}},
+        {"grey", {1, 2, PNG_COLOR_TYPE_GRAY, 8, {255, 0}}, 3, V{0, 0, 0}, V{255, 255, 255}},
+        {"grey alpha",
+         {1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, 8, {255, 0}},
+         4,
+         V{255, 255, 255, 0},
+         V{255, 255, 255, 0}},
+        {"16 bit",
+         {1, 1, PNG_COLOR_TYPE_RGB, 16, {255, 255, 0, 0, 0, 0}},
+         3,
+         V{0, 0, 255},
+         V{0, 0, 255}},
+        {"grey 1 bit",
+         {8, 1, PNG_COLOR_TYPE_GRAY, 1, {0x80}},
+         3,
+         V{255, 255, 255},
+         V{255, 255, 255}},
+        // Transparency makes four channels: the buffer must be sized for them.
+        {"rgb tRNS",
+         {2, 1, PNG_COLOR_TYPE_RGB, 8, {255, 0, 255, 0, 0, 255}, {}, {0, 255, 0, 0, 0, 255}},
+         4,
+         V{255, 0, 255, 0},
+         V{255, 0, 255, 0}},
+        {"palette",
+         {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {1, 0}, {0, 0, 0, 255, 0, 0}},
+         3,
+         V{0, 0, 255},
+         V{0, 0, 255}},
+        {"palette tRNS",
+         {2, 1, PNG_COLOR_TYPE_PALETTE, 8, {0, 1}, {0, 0, 0, 255, 0, 0}, {0}},
+         4,
+         V{0, 0, 0, 0},
+         V{0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "t.png";
+        ASSERT_TRUE(csl_test::writePng(path, c.spec)) << c.name;
+        ImageData image;
+        ASSERT_EQ(readPngImage(path, image), 0) << c.name;
+        EXPECT_EQ(image.channels, c.channels) << c.name;
+        EXPECT_EQ(image.width, c.spec.width) << c.name;
+        EXPECT_EQ(image.padding, 0);
+        EXPECT_EQ(pixelAt(image, 0, 0), c.bottomLeft) << c.name;
+        EXPECT_EQ(pixelAt(image, image.height - 1, 0), c.topLeft) << c.name;
+    }
+    // Only the tRNS colour is transparent.
+    ImageData image;
+    csl_test::writePng(dir + "t.png", cases[6].spec);
+    ASSERT_EQ(readPngImage(dir + "t.png", image), 0);
+    EXPECT_EQ(pixelAt(image, 0, 1), (V{255, 0, 0, 255}));
+}
+
+TEST_F(CslTextures, BrokenFilesAreRefused) {
+    ImageData image;
+    EXPECT_NE(readPngImage(dir + "missing.png", image), 0);
+    csl_test::writeFile(dir + "junk.png", "\x89PNG\r\n\x1a\nnot really");
+    EXPECT_NE(readPngImage(dir + "junk.png", image), 0);
+    // A valid file cut short.
+    PngSpec spec{16, 16, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(16 * 16 * 3, 7)};
+    csl_test::writePng(dir + "cut.png", spec);
+    std::string bytes;
+    {
+        std::FILE* f = std::fopen((dir + "cut.png").c_str(), "rb");
+        char b[4096];
+        bytes.assign(b, std::fread(b, 1, sizeof b, f));
+        std::fclose(f);
+    }
+    csl_test::writeFile(dir + "cut.png", bytes.substr(0, bytes.size() - 20));
+    EXPECT_NE(readPngImage(dir + "cut.png", image), 0);
+    // Too wide to be a texture.
+    PngSpec wide{9000, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint8_t>(9000, 0)};
+    csl_test::writePng(dir + "wide.png", wide);
+    EXPECT_NE(readPngImage(dir + "wide.png", image), 0);
+}
+
+TEST_F(CslTextures, BmpPaddingAndRefusals) {
+    // 3 x 2: rows of 9 bytes padded to 12, stored bottom row first.
+    std::vector<uint8_t> rows = {1,  2,  3,  4,  5,  6,  7,  8,  9,  0, 0, 0,
+                                 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0};
+    csl_test::writeFile(dir + "a.bmp", csl_test::bmpBytes(3, 2, 24, rows));
+    ImageData image;
+    ASSERT_EQ(readBmpImage(dir + "a.bmp", image), 0);
+    EXPECT_EQ(image.padding, 3);
+    EXPECT_EQ(pixelAt(image, 1, 2), (std::vector<int>{16, 17, 18}));
+    // Padding goes when the image becomes 4 channels.
+    ASSERT_EQ(convertMagentaToAlpha(image), 0);
+    EXPECT_EQ(image.padding, 0);
+    EXPECT_EQ(pixelAt(image, 1, 2), (std::vector<int>{16, 17, 18, 255}));
+
+    ImageData refused;
+    EXPECT_NE(readBmpImage(dir + "none.bmp", refused), 0);
+    csl_test::writeFile(dir + "b.bmp", csl_test::bmpBytes(3, 2, 32, rows));
+    EXPECT_NE(readBmpImage(dir + "b.bmp", refused), 0);
+    csl_test::writeFile(dir + "c.bmp", csl_test::bmpBytes(0, 2, 24, rows));
+    EXPECT_NE(readBmpImage(dir + "c.bmp", refused), 0);
+    // The header promises the data but the file is cut short.
+    std::string shortFile = csl_test::bmpBytes(3, 2, 24, rows);
+    csl_test::writeFile(dir + "d.bmp", shortFile.substr(0, shortFile.size() - 1));
+    EXPECT_NE(readBmpImage(dir + "d.bmp", refused), 0);
+    // Sizes that overflow 32 bits are refused, not wrapped.
+    csl_test::writeFile(dir + "e.bmp", csl_test::bmpBytes(0x40000000, 4, 24, rows));
+    EXPECT_NE(readBmpImage(dir + "e.bmp", refused), 0);
+}
+
+TEST_F(CslTextures, HalvingAndMagenta) {
+    ImageData image;
+    image.width = image.height = 3;
+    image.channels = 3;
+    image.pixels.reset(new uint8_t[27]);
+    for (int i = 0; i < 27; ++i)
+        image.pixels[size_t(i)] = uint8_t(i * 9);
+    halveImage(image);
+    ASSERT_EQ(image.width, 1);
+    ASSERT_EQ(image.height, 1);
+    // (0 + 27 + 81 + 108) / 4 for the first byte.
+    EXPECT_EQ(pixelAt(image, 0, 0), (std::vector<int>{54, 63, 72}));
+    halveImage(image); // stops at one pixel
+    EXPECT_EQ(image.width, 1);
+    EXPECT_EQ(pixelAt(image, 0, 0), (std::vector<int>{54, 63, 72}));
+
+    ImageData m;
+    m.width = 2;
+    m.height = 1;
+    m.channels = 3;
+    m.pixels.reset(new uint8_t[6]{255, 0, 255, 254, 0, 255});
+    ASSERT_EQ(convertMagentaToAlpha(m), 0);
+    EXPECT_EQ(pixelAt(m, 0, 0), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(pixelAt(m, 0, 1), (std::vector<int>{254, 0, 255, 255}));
+}
+
+class CslTexturesGl : public CslTextures {
+  protected:
+    void SetUp() override {
+        CslTextures::SetUp();
+        std::string error;
+        ASSERT_TRUE(host::startOffscreenDrawing(&error)) << error;
+        resolution = 3;
+        cslState().intPref = [](const char*, const char* key, int32_t fallback) -> int32_t {
+            return std::string(key) == "resolution" ? resolution : fallback;
+        };
+        PngSpec spec{64, 32, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(64 * 32 * 3, 200)};
+        csl_test::writePng(dir + "tex.png", spec);
+    }
+    void TearDown() override {
+        host::stopOffscreenDrawing();
+        CslTextures::TearDown();
+    }
+    static int levelWidth(int texture) {
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        GLint w = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        return w;
+    }
+    static int resolution;
+};
+int CslTexturesGl::resolution = 3;
+
+TEST_F(CslTexturesGl, ResolutionCacheAndLightSprite) {
+    struct Case {
+        int resolution;
+        int width;
+    } cases[] = {{5, 64}, {6, 64}, {4, 32}, {3, 16}, {1, 4}};
+    for (const Case& c : cases) {
+        cslResetForTests();
+        resolution = c.resolution;
+        cslState().intPref = [](const char*, const char* key, int32_t fallback) -> int32_t {
+            return std::string(key) == "resolution" ? resolution : fallback;
+        };
+        const int texture = loadCslTexture(dir + "tex.png");
+        ASSERT_NE(texture, 0);
+        EXPECT_EQ(levelWidth(texture), c.width) << c.resolution;
+        EXPECT_EQ(loadCslTexture(dir + "tex.png"), texture); // cached
+    }
+    // The light sprite is never reduced and loads once per process.
+    csl_test::writePng(dir + "lights.png",
+                       {64, 32, PNG_COLOR_TYPE_RGB, 8, std::vector<uint8_t>(64 * 32 * 3, 9)});
+    EXPECT_TRUE(loadLightTexture(dir + "lights.png"));
+    EXPECT_EQ(levelWidth(lightTextureId()), 64);
+    EXPECT_TRUE(loadLightTexture(dir + "missing.png"));
+    // A failed path is tried again.
+    EXPECT_EQ(loadCslTexture(dir + "later.png"), 0);
+    csl_test::writePng(dir + "later.png", {1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}});
+    EXPECT_NE(loadCslTexture(dir + "later.png"), 0);
+}
+
+} // namespace
