@@ -50,9 +50,13 @@ bool MemorySecretStore::remove(const std::string& entry) {
     return true;
 }
 
+std::unique_ptr<SecretStore> makeUnavailableSecretStore() {
+    return std::make_unique<UnavailableSecretStore>();
+}
+
 #ifndef _WIN32
 std::unique_ptr<SecretStore> makeSystemSecretStore() {
-    return std::make_unique<UnavailableSecretStore>();
+    return makeUnavailableSecretStore();
 }
 #endif
 

@@ -79,6 +79,10 @@ struct ScriptedWindow {
 void scriptTopLevelWindows(std::vector<ScriptedWindow> windows);
 void scriptClassesRootDefault(const std::string& subKey, std::optional<RegistryValue> value);
 
+// Puts the file from in place of to, replacing it when it exists (rename on
+// POSIX; Windows' rename refuses an existing target).
+bool replaceFile(const std::string& from, const std::string& to);
+
 // A shared library loaded at run time (LoadLibrary / dlopen). Null when it
 // cannot be loaded; libraryError then says why.
 void* loadLibrary(const std::string& path);
