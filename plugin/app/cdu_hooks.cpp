@@ -5,7 +5,7 @@ namespace xwemp {
 
 CduHooks PilotClient::makeCduHooks() {
     CduHooks h;
-    h.activeCom = [this] { return activeCom_; };
+    h.activeCom = [this] { return radios_.activeCom(); };
     h.comFrequency = [this](int com) { return comFrequency(com); };
     h.makeComLabel = [this](int com) { return makeComLabel(com); };
     h.listStations = [this](std::vector<Station>& out, int sortOrder) {
@@ -76,6 +76,7 @@ CduHooks PilotClient::makeCduHooks() {
     h.showConnectDialog = [this] { getConnectDialog().show(); };
     h.showDisconnectDialog = [this] { getDisconnectDialog().show(); };
     h.showFlightPlanDialog = [this] { getFlightPlanDialog().show(); };
+    h.toggleTcas = [this] { tcas_.toggleDisplay(); };
     h.revision = revision_;
     return h;
 }
