@@ -47,13 +47,14 @@ endfunction()
 xwemp_import_library(xwemp_xplm_import XPLM_API ${XWEMP_XPLM_DLL})
 xwemp_import_library(xwemp_xpwidgets_import WIDGET_API ${XWEMP_XPWIDGETS_DLL})
 
-# Standalone Asio is header-only; mingw cannot search all of /usr/include, so
-# only its headers are put on the path.
-set(_asio ${CMAKE_BINARY_DIR}/asio-include)
-file(MAKE_DIRECTORY ${_asio})
-file(CREATE_LINK /usr/include/asio.hpp ${_asio}/asio.hpp SYMBOLIC)
-file(CREATE_LINK /usr/include/asio ${_asio}/asio SYMBOLIC)
-include_directories(SYSTEM ${_asio})
+# Standalone Asio and stb_image are header-only; mingw cannot search all of
+# /usr/include, so only their headers are put on the path.
+set(_headers ${CMAKE_BINARY_DIR}/header-only-include)
+file(MAKE_DIRECTORY ${_headers})
+foreach(_h asio.hpp asio stb)
+  file(CREATE_LINK /usr/include/${_h} ${_headers}/${_h} SYMBOLIC)
+endforeach()
+include_directories(SYSTEM ${_headers})
 # Windows 7 and later; Unicode calls unless an A call is named.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX WIN32_LEAN_AND_MEAN)
 link_libraries(ws2_32 mswsock)
