@@ -1,5 +1,7 @@
 #include "sdk/secrets/secret_store.h"
 
+#include <cstdlib>
+
 namespace xwemp {
 
 namespace {
@@ -56,6 +58,12 @@ std::unique_ptr<SecretStore> makeUnavailableSecretStore() {
 
 #ifndef _WIN32
 std::unique_ptr<SecretStore> makeSystemSecretStore() {
+#ifdef XWEMP_HAVE_LIBSECRET
+    // The Secret Service lives on the session bus; without one there is none.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus)
+        if (auto store = makeLibsecretStore()) return store;
+#endif
     return makeUnavailableSecretStore();
 }
 #endif
