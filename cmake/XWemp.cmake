@@ -78,3 +78,8 @@ function(xwemp_fuzz name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   add_dependencies(fuzz ${name})
 endfunction()
+
+# The 32-bit build compiles subsystem 6 in; every file of that build sees it.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  add_compile_definitions(XWEMP_BUILD32=1)
+endif()

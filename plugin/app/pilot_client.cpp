@@ -20,7 +20,7 @@
 #include "XPLMUtilities.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
+#include "plugin/multiplayer/socket_compat.h"
 #include <cstdio>
 
 namespace xwemp {

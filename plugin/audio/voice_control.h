@@ -4,6 +4,7 @@
 // else by opening "teamspeak://" addresses with the system's URL handler.
 #include "plugin/core/text_colors.h"
 #include "sdk/tsremote/tsremote.h"
+#include "sdk/win/platform.h"
 
 #include <functional>
 #include <string>
@@ -52,8 +53,16 @@ class VoiceControl {
     bool disconnect(bool loaded);
     // quitFlag is set when the library was asked to quit the client.
     bool quit(bool loaded, bool* quitFlag = nullptr);
-    // Starting the client is the 32-bit build's; here it does nothing.
-    void startClient(bool) {}
+    // Starts the installed voice client when no window of it is open. Only the
+    // 32-bit plug-in does (plugin/build32); the 64-bit one builds it empty.
+    // The flag is not used: the start does not need the library.
+    void startClient(bool libraryLoaded);
+    // One step of the window search: sets found and stops (false) at an
+    // unowned window titled exactly as the client's main window.
+    static bool findClientWindow(platform::WindowHandle window, bool& found);
+    // Reads where the client is installed and asks the shell to start it;
+    // true when the shell reported a start.
+    bool launchInstalledClient();
 
     bool isLibraryLoaded() const { return library_ != nullptr; }
 

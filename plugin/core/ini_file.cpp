@@ -4,8 +4,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include "sdk/win/platform.h"
+
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace xwemp {
 
@@ -64,13 +70,19 @@ bool IniFile::write(const std::string& path) const {
     bool ok = true;
     // The new file takes the old one's access rights: a file the user made
     // private must not become readable by others through a rewrite.
+#ifndef _WIN32
     struct stat old {};
     if (stat(path.c_str(), &old) == 0 && fchmod(fileno(f), old.st_mode & 07777) != 0) ok = false;
+#endif
     for (const auto& line : lines_)
         if (!line.empty() && std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
+#ifdef _WIN32
+    if (std::fflush(f) != 0 || _commit(_fileno(f)) != 0) ok = false;
+#else
     if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
+#endif
     if (std::fclose(f) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (ok && !platform::replaceFile(temp, path)) ok = false;
     if (!ok) std::remove(temp.c_str());
     return ok;
 }

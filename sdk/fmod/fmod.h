@@ -1,7 +1,7 @@
 #pragma once
 // The part of the FMOD Ex C interface the plug-in calls, declared from the
-// library's public documentation. Windows builds take these from the FMOD
-// DLL; the POSIX build links our stand-in (fmod_standin.cpp).
+// library's public documentation. Every build links our stand-in
+// (fmod_standin.cpp): FMOD Ex itself is not available here.
 
 #ifdef _WIN32
 #define XWEMP_FMOD_API __stdcall

@@ -1,5 +1,5 @@
-// The FMOD stand-in for POSIX builds: see fmod_standin.h.
-#ifndef _WIN32
+// The FMOD stand-in: see fmod_standin.h. FMOD Ex is not available to these
+// builds, so the Windows plug-ins link it too.
 #include "sdk/fmod/fmod_standin.h"
 
 #include <chrono>
@@ -168,7 +168,7 @@ using namespace xwemp::fmod_standin;
 
 extern "C" {
 
-FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM** system) {
+FMOD_RESULT XWEMP_FMOD_API FMOD_System_Create(FMOD_SYSTEM** system) {
     if (!system) return FMOD_ERR_INVALID_PARAM;
     *system = nullptr;
     if (control().createResult != FMOD_OK) return control().createResult;
@@ -177,21 +177,22 @@ FMOD_RESULT FMOD_System_Create(FMOD_SYSTEM** system) {
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_Release(FMOD_SYSTEM* system) {
+FMOD_RESULT XWEMP_FMOD_API FMOD_System_Release(FMOD_SYSTEM* system) {
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     delete system;
     --control().liveSystems;
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_GetVersion(FMOD_SYSTEM* system, unsigned int* version) {
+FMOD_RESULT XWEMP_FMOD_API FMOD_System_GetVersion(FMOD_SYSTEM* system, unsigned int* version) {
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     if (!version) return FMOD_ERR_INVALID_PARAM;
     *version = control().version;
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels, FMOD_INITFLAGS, void*) {
+FMOD_RESULT XWEMP_FMOD_API FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels, FMOD_INITFLAGS,
+                                            void*) {
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     if (system->initialised) return FMOD_ERR_INITIALIZED;
     if (maxChannels < 1 || maxChannels > 4093) return FMOD_ERR_INVALID_PARAM;
@@ -203,8 +204,9 @@ FMOD_RESULT FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels, FMOD_INITFLAG
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* name, FMOD_MODE mode,
-                                    FMOD_CREATESOUNDEXINFO*, FMOD_SOUND** sound) {
+FMOD_RESULT XWEMP_FMOD_API FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* name,
+                                                   FMOD_MODE mode, FMOD_CREATESOUNDEXINFO*,
+                                                   FMOD_SOUND** sound) {
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     if (!name || !sound) return FMOD_ERR_INVALID_PARAM;
     *sound = nullptr;
@@ -222,8 +224,9 @@ FMOD_RESULT FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* name, FMOD_
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANNELINDEX channelId,
-                                  FMOD_SOUND* sound, FMOD_BOOL paused, FMOD_CHANNEL** channel) {
+FMOD_RESULT XWEMP_FMOD_API FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANNELINDEX channelId,
+                                                 FMOD_SOUND* sound, FMOD_BOOL paused,
+                                                 FMOD_CHANNEL** channel) {
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     if (channel) *channel = nullptr;
     if (!system->initialised) return FMOD_ERR_UNINITIALIZED;
@@ -256,7 +259,7 @@ FMOD_RESULT FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANNELINDEX channel
     return FMOD_OK;
 }
 
-FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL* channel, float volume) {
+FMOD_RESULT XWEMP_FMOD_API FMOD_Channel_SetVolume(FMOD_CHANNEL* channel, float volume) {
     if (!channel) return FMOD_ERR_INVALID_HANDLE;
     if (!(volume >= 0.0f && volume <= 1.0f)) return FMOD_ERR_INVALID_PARAM;
     if (channel->recordGeneration == control().generation &&
@@ -266,4 +269,3 @@ FMOD_RESULT FMOD_Channel_SetVolume(FMOD_CHANNEL* channel, float volume) {
 }
 
 } // extern "C"
-#endif

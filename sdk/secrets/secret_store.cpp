@@ -1,5 +1,7 @@
 #include "sdk/secrets/secret_store.h"
 
+#include <cstdlib>
+
 namespace xwemp {
 
 namespace {
@@ -50,9 +52,19 @@ bool MemorySecretStore::remove(const std::string& entry) {
     return true;
 }
 
+std::unique_ptr<SecretStore> makeUnavailableSecretStore() {
+    return std::make_unique<UnavailableSecretStore>();
+}
+
 #ifndef _WIN32
 std::unique_ptr<SecretStore> makeSystemSecretStore() {
-    return std::make_unique<UnavailableSecretStore>();
+#ifdef XWEMP_HAVE_LIBSECRET
+    // The Secret Service lives on the session bus; without one there is none.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus)
+        if (auto store = makeLibsecretStore()) return store;
+#endif
+    return makeUnavailableSecretStore();
 }
 #endif
 

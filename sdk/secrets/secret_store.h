@@ -36,8 +36,13 @@ class MemorySecretStore : public SecretStore {
     std::unordered_map<std::string, std::string> secrets_;
 };
 
-// The store of this operating system. Where there is none (Linux here), a store
-// that holds nothing and says "not available", so no secret ever lands in a file.
+// The store of this operating system: Credential Manager on Windows, the
+// Secret Service elsewhere. Where there is none, a store that holds nothing
+// and says "not available", so no secret ever lands in a file.
 std::unique_ptr<SecretStore> makeSystemSecretStore();
+// The store that holds nothing.
+std::unique_ptr<SecretStore> makeUnavailableSecretStore();
+// The Secret Service through libsecret, or null when the library is missing.
+std::unique_ptr<SecretStore> makeLibsecretStore();
 
 } // namespace xwemp

@@ -3,7 +3,9 @@
 // Windows build only adds its own implementation file.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace xwemp::platform {
 
@@ -41,6 +43,45 @@ bool shellOpen(const std::string& url);
 // Tests catch what would be opened: a non-empty function gets every URL in
 // place of the system, and its answer is shellOpen's.
 void overrideShellOpen(std::function<bool(const std::string& url)> opener);
+
+// Opens a file with the shell's "open" verb, minimised and without taking the
+// focus (Windows); elsewhere as shellOpen. Goes through overrideShellOpen too.
+bool shellOpenMinimized(const std::string& path);
+
+// Top-level windows of the desktop (HWND on Windows).
+using WindowHandle = void*;
+// Calls step for each top-level window until it returns false.
+void enumerateTopLevelWindows(const std::function<bool(WindowHandle)>& step);
+// Whether the window has an owner (a dialog of another window).
+bool windowHasOwner(WindowHandle window);
+// The window's title as UTF-8, at most maxChars characters of it.
+std::string windowTitle(WindowHandle window, size_t maxChars);
+
+// A value of the registry: for the text types, the text as UTF-8 exactly as
+// long as the size the registry returned (it may hold or lack a terminating
+// zero; environment references already expanded); other types keep their
+// raw bytes.
+enum class RegistryType { Text, Other };
+struct RegistryValue {
+    RegistryType type = RegistryType::Other;
+    std::string data;
+};
+// The default (unnamed) value of a key under HKEY_CLASSES_ROOT, or nothing
+// when the key cannot be opened or the value read (or is larger than maxBytes).
+std::optional<RegistryValue> readClassesRootDefault(const std::string& subKey, size_t maxBytes);
+
+// Scripted desktop for tests on systems without one (POSIX only): the
+// top-level windows in enumeration order, and the registry's default values.
+struct ScriptedWindow {
+    std::string title;
+    bool owned = false;
+};
+void scriptTopLevelWindows(std::vector<ScriptedWindow> windows);
+void scriptClassesRootDefault(const std::string& subKey, std::optional<RegistryValue> value);
+
+// Puts the file from in place of to, replacing it when it exists (rename on
+// POSIX; Windows' rename refuses an existing target).
+bool replaceFile(const std::string& from, const std::string& to);
 
 // A shared library loaded at run time (LoadLibrary / dlopen). Null when it
 // cannot be loaded; libraryError then says why.

@@ -1,6 +1,7 @@
 #include "sdk/win/platform.h"
 
 #ifndef _WIN32
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -72,6 +73,10 @@ void beep(unsigned, unsigned durationMs) {
 
 int beepCount() {
     return beeps;
+}
+
+bool replaceFile(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 } // namespace xwemp::platform

@@ -17,7 +17,8 @@ namespace host = xwemp::host;
 
 namespace {
 
-const char* const kBuilds[] = {"X-Wemp-64", "X-Wemp-32"};
+// The 32-bit plug-in is a Windows build only (tests/windows).
+const char* const kBuilds[] = {"X-Wemp-64"};
 
 class ConnectE2e : public ::testing::TestWithParam<const char*> {
   protected:

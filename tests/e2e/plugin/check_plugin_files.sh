@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The built plug-ins export exactly the five entry points, leave nothing of
-# their own unresolved, need only the libraries a plug-in may need, and
-# install into an X-Plane folder where X-Plane looks for them.
+# The built Linux plug-in exports exactly the five entry points, leaves nothing of
+# its own unresolved, needs only the libraries a plug-in may need, and
+# installs into an X-Plane folder where X-Plane looks for it. The 32-bit
+# plug-in is a Windows build only: no Linux copy may exist.
 set -euo pipefail
 build_dir=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for xpl in "$build_dir"/plugin/entry/X-Wemp-64.xpl "$build_dir"/plugin/entry/X-Wemp-32.xpl; do
+for xpl in "$build_dir"/plugin/entry/X-Wemp-64.xpl; do
   [ -f "$xpl" ] || fail "$xpl was not built"
   exported=$(nm -D --defined-only "$xpl" | awk '{print $3}' | sort | tr '\n' ' ')
   [ "$exported" = "XPluginDisable XPluginEnable XPluginReceiveMessage XPluginStart XPluginStop " ] ||
@@ -21,6 +22,7 @@ done
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+[ ! -e "$build_dir/plugin/entry/X-Wemp-32.xpl" ] || fail "a Linux X-Wemp-32.xpl must not be built"
 [ ! -e "$prefix/Resources/plugins/X-Wemp-32.xpl" ] || fail "the Linux X-Wemp-32.xpl must not be installed"
 for f in "Resources/plugins/X-Wemp-64.xpl" \
          "Resources/plugins/X-Wemp Resources/icao.dat"; do

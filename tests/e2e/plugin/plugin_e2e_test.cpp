@@ -148,7 +148,7 @@ TEST_P(PluginE2e, StopsCleanly) {
     EXPECT_TRUE(host::warnings().empty()) << host::warnings().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, PluginE2e, ::testing::Values("X-Wemp-64.xpl", "X-Wemp-32.xpl"),
+INSTANTIATE_TEST_SUITE_P(Builds, PluginE2e, ::testing::Values("X-Wemp-64.xpl"),
                          [](const auto& info) {
                              return std::string(info.param).substr(7, 2) + "bit";
                          });

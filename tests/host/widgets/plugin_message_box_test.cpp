@@ -68,7 +68,6 @@ TEST_P(PluginMessageBox, StopTakesEveryDialogWidgetWithIt) {
         EXPECT_EQ(w.find("widget"), std::string::npos) << w;
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, PluginMessageBox,
-                         ::testing::Values("X-Wemp-64.xpl", "X-Wemp-32.xpl"));
+INSTANTIATE_TEST_SUITE_P(Builds, PluginMessageBox, ::testing::Values("X-Wemp-64.xpl"));
 
 } // namespace
