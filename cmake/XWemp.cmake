@@ -2,8 +2,18 @@
 
 set(XWEMP_WARNINGS -Wall -Wextra -Werror)
 if(XWEMP_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+endif()
+
+# The fuzz build (scripts/fuzz, clang): every library is built with coverage
+# and sanitizers, so a target may link the plug-in's libraries as they are.
+option(XWEMP_FUZZ "Instrument every library for the libFuzzer targets (clang only)" OFF)
+if(XWEMP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
+    -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 set(XWEMP_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
@@ -60,22 +70,32 @@ function(xwemp_add_subfolders dir)
   endforeach()
 endfunction()
 
-# xwemp_fuzz(NAME SOURCES ...) builds one libFuzzer target when the compiler is
-# clang. Targets land in <build>/fuzz/ and under the "fuzz" target, which is
-# what scripts/fuzz builds and runs.
+# xwemp_fuzz(NAME SOURCES ... [LIBS ...]) builds one libFuzzer target when the
+# compiler is clang. Targets land in <build>/fuzz/ and under the "fuzz" target,
+# which is what scripts/fuzz builds and runs. TIMEOUT (seconds, default 5) is
+# the longest one input may run: a longer one is reported as a hang.
 function(xwemp_fuzz name)
-  cmake_parse_arguments(A "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
   if(NOT TARGET fuzz)
     add_custom_target(fuzz)
   endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 5)
+  endif()
   add_executable(${name} EXCLUDE_FROM_ALL ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${XWEMP_WARNINGS} -fsanitize=fuzzer,address,undefined)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_compile_options(${name} PRIVATE ${XWEMP_WARNINGS}
+    -fsanitize=fuzzer,address,undefined,float-cast-overflow)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined,float-cast-overflow)
   target_include_directories(${name} PRIVATE ${XWEMP_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # scripts/fuzz reads each target's per-input time-out from here.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.timeout "${A_TIMEOUT}\n")
   add_dependencies(fuzz ${name})
 endfunction()
 

@@ -94,6 +94,21 @@ double elapsedTime();
 int cycleNumber();
 int flightLoopCount();
 
+// Wall time of the frames run since the last reset of the figures, and the
+// part of each spent inside the plug-in's flight loops (where it reads the
+// network): percentiles in milliseconds. Figures for benchmarks and
+// scenarios to print, never for tests to assert on.
+struct FrameTimes {
+    size_t frames = 0;
+    double frameP50 = 0, frameP90 = 0, frameP99 = 0, frameMax = 0;
+    double pluginP50 = 0, pluginP90 = 0, pluginP99 = 0, pluginMax = 0;
+    double pluginShare = 0; // plug-in time over frame time, all frames together
+};
+FrameTimes frameTimes();
+void resetFrameTimes();
+// One line: "frame times: N frames; frame ms p50 ... ; in the plug-in ms ...".
+std::string describeFrameTimes(const FrameTimes& times);
+
 // ---- datarefs ---------------------------------------------------------------
 
 // A simulator dataref created at every reset. Scalars take values[0]; arrays

@@ -4,6 +4,9 @@
 #include "XPLMProcessing.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
 
 namespace xwemp::host {
 
@@ -41,6 +44,30 @@ FlightLoop* liveLoop(XPLMFlightLoopID id) {
     return nullptr;
 }
 
+using WallClock = std::chrono::steady_clock;
+
+// Per-frame wall time and time inside the plug-in, in milliseconds. Held for
+// at most kTimedFrames frames (about 9 hours at 30 frames a second).
+constexpr size_t kTimedFrames = 1000000;
+struct Timing {
+    std::vector<float> frameMs;
+    std::vector<float> pluginMs;
+    double pluginThisFrame = 0;
+};
+Timing& timing() {
+    static Timing t;
+    return t;
+}
+
+double percentile(std::vector<float> values, double p) {
+    if (values.empty()) return 0;
+    const size_t at =
+        std::min(values.size() - 1, static_cast<size_t>(p * (values.size() - 1) + 0.5));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(at),
+                     values.end());
+    return values[at];
+}
+
 bool due(const FlightLoop& l) {
     const State& s = state();
     if (!l.scheduled || l.removed) return false;
@@ -64,7 +91,10 @@ void runFlightLoops() {
         float sinceLast = static_cast<float>(s.elapsed - l->lastCallTime);
         l->lastCallTime = s.elapsed;
         s.runningLoop = l;
+        const auto began = WallClock::now();
         float next = l->func(sinceLast, sinceDispatch, static_cast<int>(s.cycle), l->refcon);
+        timing().pluginThisFrame +=
+            std::chrono::duration<double, std::milli>(WallClock::now() - began).count();
         s.runningLoop = nullptr;
         // The return value decides what follows, unless the loop went away.
         if (!l->removed) schedule(*l, next, true);
@@ -79,7 +109,10 @@ void runFlightLoops() {
 
 void runFrames(int count, double dt) {
     State& s = state();
+    Timing& t = timing();
     for (int n = 0; n < count; ++n) {
+        const auto began = WallClock::now();
+        t.pluginThisFrame = 0;
         s.elapsed += dt;
         ++s.cycle;
         runHeldCommands();
@@ -90,7 +123,48 @@ void runFrames(int count, double dt) {
             s.cameraDuration = 0;
         }
         drawFrame();
+        if (t.frameMs.size() < kTimedFrames) {
+            t.frameMs.push_back(static_cast<float>(
+                std::chrono::duration<double, std::milli>(WallClock::now() - began).count()));
+            t.pluginMs.push_back(static_cast<float>(t.pluginThisFrame));
+        }
     }
+}
+
+FrameTimes frameTimes() {
+    const Timing& t = timing();
+    FrameTimes out;
+    out.frames = t.frameMs.size();
+    out.frameP50 = percentile(t.frameMs, 0.5);
+    out.frameP90 = percentile(t.frameMs, 0.9);
+    out.frameP99 = percentile(t.frameMs, 0.99);
+    out.frameMax = percentile(t.frameMs, 1);
+    out.pluginP50 = percentile(t.pluginMs, 0.5);
+    out.pluginP90 = percentile(t.pluginMs, 0.9);
+    out.pluginP99 = percentile(t.pluginMs, 0.99);
+    out.pluginMax = percentile(t.pluginMs, 1);
+    double frameSum = 0, pluginSum = 0;
+    for (size_t i = 0; i < t.frameMs.size(); ++i) {
+        frameSum += t.frameMs[i];
+        pluginSum += t.pluginMs[i];
+    }
+    out.pluginShare = frameSum > 0 ? pluginSum / frameSum : 0;
+    return out;
+}
+
+void resetFrameTimes() {
+    timing().frameMs.clear();
+    timing().pluginMs.clear();
+}
+
+std::string describeFrameTimes(const FrameTimes& f) {
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "frame times: %zu frames; frame ms p50 %.3f p90 %.3f p99 %.3f max %.3f; "
+                  "in the plug-in ms p50 %.3f p90 %.3f p99 %.3f max %.3f; plug-in share %.1f%%",
+                  f.frames, f.frameP50, f.frameP90, f.frameP99, f.frameMax, f.pluginP50,
+                  f.pluginP90, f.pluginP99, f.pluginMax, 100 * f.pluginShare);
+    return text;
 }
 
 double elapsedTime() {

@@ -386,10 +386,15 @@ ScenarioResult runScenario(std::istream& in, std::ostream& out) {
                 ++result.failedChecks;
                 out << "CHECK FAILED (line " << number << "): " << text << "\n";
             }
+        } else if (cmd == "frame-times") {
+            // The figures so far, then a fresh start (a quiet part, then a flood).
+            out << describeFrameTimes(frameTimes()) << "\n";
+            resetFrameTimes();
         } else {
             return fail("unknown command " + cmd);
         }
     }
+    if (frameTimes().frames > 0) out << describeFrameTimes(frameTimes()) << "\n";
     return result;
 }
 

@@ -15,7 +15,8 @@ QStringList fields(const QString& line) {
 qint64 readSize(const QString& text) {
     bool ok = false;
     const qint64 v = text.toLongLong(&ok, 10);
-    return ok ? v : 0;
+    // A negative count is no byte count: it would shrink the listed total.
+    return ok && v >= 0 ? v : 0;
 }
 
 namespace {

@@ -29,7 +29,26 @@ const std::vector<std::string>& lineMix() {
     return lines;
 }
 
+// One packet read again for each line, as the plain split below keeps its
+// list of fields: the storage of the fields is reused.
 void ParseAndSerialize(benchmark::State& state) {
+    const auto& lines = lineMix();
+    size_t bytes = 0;
+    xwemp::Packet packet;
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            packet.parse(line);
+            std::string out = packet.serialize(true);
+            benchmark::DoNotOptimize(out);
+            bytes += line.size();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+
+// A new packet for each line: its own copy of the line, list and fields.
+void ParseAndSerializeFresh(benchmark::State& state) {
     const auto& lines = lineMix();
     size_t bytes = 0;
     for (auto _ : state) {
@@ -65,6 +84,7 @@ void PlainSplit(benchmark::State& state) {
 }
 
 BENCHMARK(ParseAndSerialize);
+BENCHMARK(ParseAndSerializeFresh);
 BENCHMARK(PlainSplit);
 
 } // namespace

@@ -16,7 +16,6 @@ namespace xwemp {
 namespace {
 
 constexpr double kReportPeriod = 5;
-constexpr double kPollPeriod = 0.2;
 constexpr double kServerListPollPeriod = 5;
 constexpr float kServerListTimeout = 30;
 constexpr double kWeatherChoicePeriod = 30;

@@ -57,8 +57,10 @@ class Packet {
   public:
     Packet() = default;
     explicit Packet(const std::string& line);
+    explicit Packet(std::string&& line);
 
     // True when the line begins with a known token and the fields were cut.
+    // Reusing one packet for many lines keeps its storage.
     bool parse(const std::string& line);
     // The line to send without its line end; "" for a type outside 1 to 37.
     std::string serialize(bool escapeColons) const;
@@ -70,6 +72,9 @@ class Packet {
     std::string destination;
     int type = PT_INVALID;
     std::vector<std::string> params;
+
+  private:
+    bool parseLine();
 };
 
 } // namespace xwemp

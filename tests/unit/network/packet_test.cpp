@@ -27,9 +27,17 @@ TEST(Packet, ParsesFieldsAsTheyStand) {
         {"&VGLOB:x::", PT_WX_VIS, "GLOB", "x", {"", ""}},
         {"-PDA:B:C172", PT_PLANE_INFO, "A", "B", {"C172"}},
     };
+    // One packet read again for every line (longest first, so stale fields would show).
+    Packet reused("$CQSERVER:ABC:a long first field:b:c:d:e:f:g:h:i:j:k:l:m:n:o:p:q:r");
     for (const ParseCase& c : cases) {
         Packet p(c.line);
         SCOPED_TRACE(c.line);
+        reused.parse(c.line);
+        EXPECT_EQ(reused.line, p.line);
+        EXPECT_EQ(reused.type, p.type);
+        EXPECT_EQ(reused.source, p.source);
+        EXPECT_EQ(reused.destination, p.destination);
+        EXPECT_EQ(reused.params, p.params);
         EXPECT_EQ(p.line, c.line);
         EXPECT_EQ(p.type, c.type);
         EXPECT_EQ(p.source, c.source);

@@ -250,6 +250,7 @@ class StartTest : public QObject {
         QCOMPARE(indexformat::readSize("3000000000"), qint64(3000000000));
         QCOMPARE(indexformat::readSize("12abc"), qint64(0));
         QCOMPARE(indexformat::readSize(""), qint64(0));
+        QCOMPARE(indexformat::readSize("-2"), qint64(0));
     }
 
     void requestPaths_data() {
