@@ -3,6 +3,7 @@
 // every window and dialog, the databases, the weather and multiplayer parts,
 // and holds the own aircraft's state, the loop's timers and the preferences.
 #include "plugin/app/debug_console.h"
+#include "plugin/app/published_datarefs.h"
 #include "plugin/core/config_file.h"
 #include "plugin/network/http_download.h"
 #include "plugin/core/loop_timer.h"
@@ -135,6 +136,7 @@ class PilotClient {
     WeatherStationDB& weatherStationDB() { return weatherStationDB_; }
     MultiplayerManager& multiplayer() { return multiplayer_; }
     HttpDownload& download() { return download_; }
+    PublishedDatarefs& publishedDatarefs() { return publishedDatarefs_; }
     const AircraftTypeDB& aircraftTypes() const { return aircraftTypes_; }
     const AirlineDB& airlines() const { return airlines_; }
     const NavaidFinder& navaidFinder() const { return navaidFinder_; }
@@ -328,6 +330,8 @@ class PilotClient {
     double nextServerListPoll_ = 0;
     bool aircraftCountChecked_ = false;
     double lastSelcalTime_ = -1;
+    // Last: its accessors read the members above.
+    PublishedDatarefs publishedDatarefs_{*this};
 };
 
 } // namespace xwemp

@@ -1,6 +1,7 @@
 // The packet poll and the handlers of the packets the session passes on.
 #include "plugin/core/ini_file.h"
 #include "plugin/app/pilot_client.h"
+#include "plugin/app/chat_hooks.h"
 #include "plugin/network/radio_text.h"
 #include "plugin/core/text_helpers.h"
 #include "plugin/audio/sound_player.h"
@@ -324,7 +325,8 @@ ChatWindow& PilotClient::openChatWindow(const std::string& callsign) {
         left = chatWindows_.back()->left() + 15;
         top = chatWindows_.back()->top() - 15;
     }
-    chatWindows_.push_back(new ChatWindow(toUpperAscii(trimWhitespace(callsign)), left, top));
+    chatWindows_.push_back(
+        new ChatWindow(toUpperAscii(trimWhitespace(callsign)), left, top, chatWindowHooks(*this)));
     return *chatWindows_.back();
 }
 
