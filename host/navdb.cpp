@@ -47,10 +47,9 @@ XPLMNavType typeFromText(const std::string& t) {
     return xplm_Nav_Unknown;
 }
 
+// From the build, not __FILE__: a compiler cache may write that relative to the build folder.
 std::string defaultPath() {
-    std::string here = __FILE__;
-    size_t slash = here.find_last_of('/');
-    return (slash == std::string::npos ? std::string(".") : here.substr(0, slash)) + "/navdb.dat";
+    return std::string(XWEMP_HOST_SOURCE_DIR) + "/navdb.dat";
 }
 
 void ensureLoaded();

@@ -5,7 +5,7 @@ namespace xwemp {
 
 CduHooks PilotClient::makeCduHooks() {
     CduHooks h;
-    h.activeCom = [this] { return activeCom_; };
+    h.activeCom = [this] { return radios_.activeCom(); };
     h.comFrequency = [this](int com) { return comFrequency(com); };
     h.makeComLabel = [this](int com) { return makeComLabel(com); };
     h.listStations = [this](std::vector<Station>& out, int sortOrder) {

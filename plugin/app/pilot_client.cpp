@@ -1,9 +1,11 @@
 #include "plugin/app/pilot_client.h"
+#include "plugin/app/chat_hooks.h"
 #include "plugin/core/folders.h"
 #include "plugin/network/handshake.h"
 #include "plugin/network/radio_text.h"
 #include "plugin/core/ini_file.h"
 #include "plugin/core/log.h"
+#include "plugin/core/text_helpers.h"
 #include "plugin/core/texts.h"
 #include "plugin/app/callbacks.h"
 #include "plugin/ui/panel_graphics.h"
@@ -74,18 +76,8 @@ void PilotClient::connectHooks() {
     mp.microseconds = [this] { return uint32_t(clock_.getElapsedMicroseconds()); };
     mp.elapsedSeconds = [] { return XPLMGetElapsedTime(); };
     mp.frameCounter = [] { return XPLMGetCycleNumber(); };
-    mp.ownAircraft = [this] {
-        OwnAircraft a;
-        a.latitude = own_.latitude;
-        a.longitude = own_.longitude;
-        a.elevationM = own_.elevation;
-        a.pitch = own_.pitch;
-        a.roll = own_.bank;
-        a.heading = own_.heading;
-        a.onGround = own_.onGround;
-        return a;
-    };
-    mp.updateLightsWord = [this] { return updateLightsWord(); };
+    mp.ownAircraft = [this] { return sampler_.ownAircraft(); };
+    mp.updateLightsWord = [this] { return sampler_.updateLightsWord(); };
     mp.ownCallsign = [this] { return ownCallsign_; };
     mp.localAddress = [this] {
         in_addr address{};
@@ -108,7 +100,9 @@ void PilotClient::connectHooks() {
                                  int mode, float speed, float heading) {
         tcas_.updateTarget(callsign, lat, lon, alt, mode, speed, heading);
     };
-    mp.sampleOwnPosition = [this](PositionSample* sample) { return sampleOwnPosition(sample); };
+    mp.sampleOwnPosition = [this](PositionSample* sample) {
+        return sampler_.samplePosition(sample);
+    };
     mp.resourceDirectory = [] { return resourceDirectory(); };
 
     voiceControl_.hooks.printDebug = [this](TextColor color, const std::string& text) {
@@ -117,6 +111,27 @@ void PilotClient::connectHooks() {
     voiceControl_.hooks.acceptRoom = [](const std::string& server, const std::string& channel) {
         return isAcceptableVoiceServer(server) && isAcceptableVoiceChannel(channel);
     };
+
+    radios_.hooks.printDebug = [this](TextColor color, const std::string& text) {
+        printDebug(color, text);
+    };
+    radios_.hooks.leaveVoiceRoom = [this] { leaveVoiceRoom(); };
+
+    PacketDispatchHooks& ph = packets_.hooks;
+    ph.printDebug = [this](TextColor color, const std::string& text) { printDebug(color, text); };
+    ph.print = [this](TextColor color, const std::string& text) {
+        cduWindow_.print(color, text, true);
+    };
+    ph.show = [this](TextColor color, const std::string& text) { show(color, text); };
+    ph.disconnect = [this] { disconnect(); };
+    ph.fileFlightPlan = [this] { fileFlightPlan(); };
+    ph.flightPlanChanged = [this] { getFlightPlanDialog().fill(false); };
+    ph.joinVoiceRoom = [this](const std::string& server, const std::string& channel) {
+        voiceControl_.joinRoom(voiceLibraryLoaded_, session_.getVid(), session_.getPassword(),
+                               server, session_.getCallsign(), channel);
+        inVoiceRoom_ = true;
+    };
+    ph.configPath = [this] { return configPath(); };
 
     weatherInjector_.hooks.printDebug = [this](int color, const std::string& text) {
         printDebug(toTextColor(color), text);
@@ -134,50 +149,17 @@ std::string PilotClient::configPath() const {
     return resourceDirectory() + kConfigFileName;
 }
 
-void PilotClient::findDataRefs() {
-    DataRefs& r = refs_;
-    r.latitude.find("sim/flightmodel/position/latitude");
-    r.longitude.find("sim/flightmodel/position/longitude");
-    r.elevation.find("sim/flightmodel/position/elevation");
-    r.pitch.find("sim/flightmodel/position/theta");
-    r.bank.find("sim/flightmodel/position/phi");
-    r.heading.find("sim/flightmodel/position/psi");
-    r.groundSpeed.find("sim/flightmodel/position/groundspeed");
-    r.heightAgl.find("sim/flightmodel/position/y_agl");
-    r.transponderCode.find("sim/cockpit/radios/transponder_code");
-    r.transponderMode.find("sim/cockpit/radios/transponder_mode");
-    r.transponderIdent.find("sim/cockpit/radios/transponder_id");
-    r.com1Frequency.find("sim/cockpit/radios/com1_freq_hz");
-    r.com2Frequency.find("sim/cockpit/radios/com2_freq_hz");
-    r.audioPanelOut.find("sim/cockpit/switches/audio_panel_out");
-    r.barometer.find("sim/cockpit/misc/barometer_setting");
-    r.indicatedAltitude.find("sim/flightmodel/misc/h_ind");
-    r.autopilotMode.find("sim/cockpit/autopilot/autopilot_mode");
-    r.autopilotState.find("sim/cockpit/autopilot/autopilot_state");
-    r.gearHandle.find("sim/cockpit/switches/gear_handle_status");
-    r.beaconLights.find("sim/cockpit/electrical/beacon_lights_on");
-    r.landingLights.find("sim/cockpit/electrical/landing_lights_on");
-    r.navLights.find("sim/cockpit/electrical/nav_lights_on");
-    r.strobeLights.find("sim/cockpit/electrical/strobe_lights_on");
-    r.taxiLight.find("sim/cockpit/electrical/taxi_light_on");
-    r.propMode.find("sim/flightmodel/engine/ENGN_propmode");
-    r.throttle.find("sim/flightmodel/engine/ENGN_thro");
-    r.engineRunning.find("sim/flightmodel/engine/ENGN_running");
-    r.flapRatio.find("sim/flightmodel/controls/flaprat");
-    r.speedBrake.find("sim/flightmodel/controls/sbrkrqst");
-    r.windowWidth.find("sim/graphics/view/window_width");
-    r.windowHeight.find("sim/graphics/view/window_height");
-    identCommand_ = XPLMFindCommand("sim/transponder/transponder_ident");
-}
-
 void PilotClient::start() {
     XPLMHostApplicationID host = 0;
     int xplmVersion = 0;
     XPLMGetVersions(&xplaneVersion_, &xplmVersion, &host);
 
-    findDataRefs();
-    if (refs_.windowWidth) screenWidth_ = refs_.windowWidth.get();
-    if (refs_.windowHeight) screenHeight_ = refs_.windowHeight.get();
+    sampler_.findDataRefs();
+    radios_.findDataRefs();
+    const DataRef<int> windowWidth("sim/graphics/view/window_width");
+    const DataRef<int> windowHeight("sim/graphics/view/window_height");
+    if (windowWidth) screenWidth_ = windowWidth.get();
+    if (windowHeight) screenHeight_ = windowHeight.get();
     XPLMGetFontDimensions(xplmFont_Basic, &charWidth_, &charHeight_, nullptr);
 
     debugConsole_.create(screenWidth_, screenHeight_, charWidth_, charHeight_);
@@ -455,6 +437,59 @@ void PilotClient::enableConnectMenu(bool connectEnabled) {
     if (!menu_) return;
     XPLMEnableMenuItem(menu_, disconnectMenuItem_, connectEnabled ? 0 : 1);
     XPLMEnableMenuItem(menu_, connectMenuItem_, connectEnabled ? 1 : 0);
+}
+
+void PilotClient::sendComText(const std::string& typed) {
+    const std::string text = trimWhitespace(typed);
+    if (text.empty()) return;
+    if (text[0] == '.') {
+        executeDotCommand(text);
+        return;
+    }
+    if (session_.isSessionConnected() && session_.isRegistered()) {
+        session_.sendTextMessage(destinationFromFrequency(activeComFrequencyText()), text);
+        const std::string shown = (radios_.activeCom() == 1 ? "COM1> " : "COM2> ") + text;
+        show(kGreen, shown);
+    } else {
+        cduWindow_.print(kRed, "not online or not verified!", true);
+    }
+}
+
+void PilotClient::show(TextColor color, const std::string& text) {
+    cduWindow_.print(color, text, true);
+    messageOverlay_.addText(color, text);
+}
+
+void PilotClient::leaveVoiceRoom() {
+    voiceControl_.disconnect(voiceLibraryLoaded_);
+    inVoiceRoom_ = false;
+}
+
+void PilotClient::sendP2pRequest(const std::string& callsign, const std::string& payload, int mode,
+                                 const std::string& extra) {
+    if (mode < 2) return;
+    const std::string text = "P2P:" + std::to_string(mode) + ":" + payload + ":" + extra;
+    session_.sendQuery(callsign, text);
+    printDebug(kRed, "SENT P2P request: " + text);
+}
+
+void PilotClient::sendP2pReply(const std::string& callsign, const std::string& payload, int mode,
+                               const std::string& extra) {
+    std::string text = std::to_string(mode) + ":" + payload;
+    if (mode > 1) text += ":" + extra;
+    session_.sendQueryReply(callsign, "P2P", text);
+    printDebug(kRed, "SENT P2P reply: " + text);
+}
+
+ChatWindow& PilotClient::openChatWindow(const std::string& callsign) {
+    int left = 20, top = 748;
+    if (!chatWindows_.empty()) {
+        left = chatWindows_.back()->left() + 15;
+        top = chatWindows_.back()->top() - 15;
+    }
+    chatWindows_.push_back(
+        new ChatWindow(toUpperAscii(trimWhitespace(callsign)), left, top, chatWindowHooks(*this)));
+    return *chatWindows_.back();
 }
 
 } // namespace xwemp

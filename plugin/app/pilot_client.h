@@ -1,14 +1,19 @@
 #pragma once
 // The plug-in's one application object: it owns the session, the flight plan,
 // every window and dialog, the databases, the weather and multiplayer parts,
-// and holds the own aircraft's state, the loop's timers and the preferences.
+// the own-aircraft sampler, the radios and the packet dispatcher, and wires
+// them together; it holds the loop's timers and the preferences.
 #include "plugin/app/debug_console.h"
+#include "plugin/app/own_aircraft_sampler.h"
+#include "plugin/app/packet_dispatch.h"
 #include "plugin/app/published_datarefs.h"
+#include "plugin/app/radios.h"
 #include "plugin/core/config_file.h"
 #include "plugin/network/http_download.h"
 #include "plugin/core/loop_timer.h"
 #include "plugin/core/microsecond_clock.h"
 #include "plugin/network/net_session.h"
+#include "plugin/network/radio_text.h"
 #include "plugin/network/station_list.h"
 #include "plugin/multiplayer/multiplayer_manager.h"
 #include "plugin/ui/cdu_window.h"
@@ -55,8 +60,8 @@ class PilotClient {
     void fileFlightPlan();
     void setPlaneInfo(const std::string& icao, const std::string& airline,
                       const std::string& livery);
-    bool isAutopilotOn() const;
-    std::string describeAutopilotModes() const;
+    bool isAutopilotOn() const { return sampler_.isAutopilotOn(); }
+    std::string describeAutopilotModes() const { return sampler_.describeAutopilotModes(); }
 
     // ---- connect, disconnect and the main loop ----
     // realNameText is the real name, a blank and the base airport.
@@ -67,21 +72,21 @@ class PilotClient {
     void onSecondTick();
     // Reads the own position into ownState(), and into sample when given
     // (stamped with the microsecond clock); returns the on-ground flag.
-    bool sampleOwnPosition(PositionSample* sample = nullptr);
-    uint32_t updateLightsWord();
+    bool sampleOwnPosition(PositionSample* sample = nullptr) {
+        return sampler_.samplePosition(sample);
+    }
+    uint32_t updateLightsWord() { return sampler_.updateLightsWord(); }
     void sendLightsIfDue();
-    double pressureAltitude() const;
+    double pressureAltitude() const { return sampler_.pressureAltitude(); }
     void updateWeatherStation(double now);
     // The connect dialog keeps the pilot's name as last entered.
     void setRealName(const std::string& name) { realName_ = name; }
     bool isFollowMeCar() const { return followMeCar_; }
-    int engineCount() const { return engineCount_; }
-    int activeCom() const { return activeCom_; }
-    int comFrequency(int com) const { return com == 2 ? com2Frequency_ : com1Frequency_; }
-    const std::string& comStationName(int com) const {
-        return com == 2 ? com2StationName_ : com1StationName_;
-    }
-    bool isIdentActive() const { return identActive_; }
+    int engineCount() const { return sampler_.engineCount(); }
+    int activeCom() const { return radios_.activeCom(); }
+    int comFrequency(int com) const { return radios_.comFrequency(com); }
+    const std::string& comStationName(int com) const { return radios_.comStationName(com); }
+    bool isIdentActive() const { return radios_.isIdentActive(); }
     const std::string& nearestAirport() const { return nearestAirport_; }
     const std::string& destinationAirport() const { return destinationAirport_; }
     const std::string& fmsRoute() const { return fmsRoute_; }
@@ -140,6 +145,9 @@ class PilotClient {
     const AircraftTypeDB& aircraftTypes() const { return aircraftTypes_; }
     const AirlineDB& airlines() const { return airlines_; }
     const NavaidFinder& navaidFinder() const { return navaidFinder_; }
+    OwnAircraftSampler& ownAircraft() { return sampler_; }
+    Radios& radios() { return radios_; }
+    PacketDispatcher& packets() { return packets_; }
 
     bool isVoiceEnabled() const { return prefs_.voice; }
     bool isRadioCoupling() const { return prefs_.coupling; }
@@ -172,79 +180,52 @@ class PilotClient {
 
     // ---- Packets, ATC stations, radios and transponder ----
     // The packet poll: hands every waiting packet to its handler.
-    void processPackets();
-    void onAtcPositionPacket(const Packet& packet);
-    void onAtcInfoPacket(const Packet& packet);
-    void onAtcRemovedPacket(const Packet& packet);
-    void onTextMessagePacket(const Packet& packet);
-    void onVoiceRoomPacket(const Packet& packet);
-    void onFlightPlanChangedPacket(const Packet& packet);
-    void onKillPacket(const Packet& packet);
-    void onQueryPacket(const Packet& packet);
-    void onErrorPacket(const Packet& packet);
-    void onWeatherReportPacket(const Packet& packet);
-    void onWeatherPacket(const Packet& packet);
-    void alertSelcal(const std::string& callsign);
+    void processPackets() { packets_.processPackets(); }
     void sendP2pRequest(const std::string& callsign, const std::string& payload, int mode,
                         const std::string& extra);
     void sendP2pReply(const std::string& callsign, const std::string& payload, int mode,
                       const std::string& extra);
 
-    static std::string formatComFrequency(int frequency);
-    std::string activeComFrequencyText() const;
-    std::string findStationNameOnFrequency(int frequency);
+    static std::string formatComFrequency(int frequency) {
+        return xwemp::formatComFrequency(frequency);
+    }
+    std::string activeComFrequencyText() const { return radios_.activeComFrequencyText(); }
     // 3 guard, 1 COM1, 2 COM2, 0 none.
-    int findRadioForFrequency(const std::string& frequencyText) const;
-    std::string makeComLabel(int com);
-    void listStations(std::vector<Station>& out, int sortMode);
+    int findRadioForFrequency(const std::string& frequencyText) const {
+        return radios_.findRadioForFrequency(frequencyText);
+    }
+    std::string makeComLabel(int com) { return radios_.makeComLabel(com); }
+    void listStations(std::vector<Station>& out, int sortMode) {
+        radios_.listStations(out, sortMode);
+    }
     // name: the station picked, or empty to look one up.
-    void tuneCom(int com, int frequency, std::string name);
-    void setActiveCom(int com);
-    void requestAtisOfTunedStations();
+    void tuneCom(int com, int frequency, std::string name) {
+        radios_.tuneCom(com, frequency, std::move(name));
+    }
+    void setActiveCom(int com) { radios_.setActiveCom(com); }
+    void requestAtisOfTunedStations() { radios_.requestAtisOfTunedStations(); }
     void sendComText(const std::string& text);
-    void identSquawk();
-    void toggleTransponderStandby();
+    void identSquawk() { radios_.identSquawk(); }
+    void toggleTransponderStandby() { radios_.toggleTransponderStandby(); }
     void executeDotCommand(const std::string& text);
     // A new chat window for callsign, placed below and right of the newest.
     ChatWindow& openChatWindow(const std::string& callsign);
 
-    double identEndTime() const { return identEnd_.at(); }
-    const std::string& lastPrivateSender() const { return lastPrivateSender_; }
+    double identEndTime() const { return radios_.identEndTime(); }
+    const std::string& lastPrivateSender() const { return packets_.lastPrivateSender(); }
     bool isInVoiceRoom() const { return inVoiceRoom_; }
     VoiceControl& voiceControl() { return voiceControl_; }
 
-    // A SELCAL holds the simulator's thread for a second: one per this many seconds.
-    static constexpr double kSelcalInterval = 10.0;
-
-    // Own aircraft state, sampled by the loop.
-    struct OwnState {
-        double latitude = 0, longitude = 0, elevation = 0, groundElevation = 0;
-        float pitch = 0, bank = 0, heading = 0, groundSpeed = 0, heightAgl = 0;
-        int squawk = 0;
-        int transponderMode = 'S';
-        bool onGround = true;
-    };
-    const OwnState& ownState() const { return own_; }
+    using OwnState = xwemp::OwnState;
+    const OwnState& ownState() const { return sampler_.state(); }
 
   private:
-    struct DataRefs {
-        DataRef<double> latitude, longitude, elevation;
-        DataRef<float> pitch, bank, heading, groundSpeed, heightAgl;
-        DataRef<int> transponderCode, transponderMode, transponderIdent;
-        DataRef<int> com1Frequency, com2Frequency, audioPanelOut;
-        DataRef<float> barometer, indicatedAltitude;
-        DataRef<int> autopilotMode, autopilotState, gearHandle;
-        DataRef<int> beaconLights, landingLights, navLights, strobeLights, taxiLight;
-        ArrayDataRef<int> propMode, engineRunning;
-        ArrayDataRef<float> throttle;
-        DataRef<float> flapRatio, speedBrake;
-        DataRef<int> windowWidth, windowHeight;
-    };
-
     void connectHooks();
     ConnectDialogHooks connectDialogHooks();
     CduHooks makeCduHooks();
-    void findDataRefs();
+    // Into the main window and the message overlay.
+    void show(TextColor color, const std::string& text);
+    void leaveVoiceRoom();
     void readStartConfig();
     bool writeFlag(const char* section, const char* key, bool on);
 
@@ -272,11 +253,8 @@ class PilotClient {
     AirlineDB airlines_;
     MicrosecondClock clock_;
     bool followMeCar_ = false;
-    std::string com1StationName_;
-    std::string com2StationName_;
     bool voiceClientQuit_ = false;
     WeatherInjector weatherInjector_;
-    std::string lastPrivateSender_;
     std::string planeIcao_;
     std::string planeAirline_;
     std::string planeLivery_;
@@ -291,20 +269,9 @@ class PilotClient {
     std::unique_ptr<FmcDialog> fmcDialog_;
     std::unique_ptr<MessageDialog> messageDialog_;
     std::unique_ptr<DatarefInspector> datarefInspector_;
-    DataRefs refs_;
     int screenWidth_ = 1024;
     int screenHeight_ = 768;
-    int engineCount_ = 0;
     double lastLightsSend_ = 0;
-    uint32_t lightsWord_ = 0;
-    OwnState own_;
-    int activeCom_ = 1;
-    int com1Frequency_ = 0;
-    int com2Frequency_ = 0;
-    bool identActive_ = false;
-    LoopTimer identEnd_;
-    // X-Plane's own ident command: the ident dataref is X-Plane's to set.
-    void* identCommand_ = nullptr;
     StationList stationList_;
     double nextAtisRequest_ = 0;
     WeatherStationDB weatherStationDB_;
@@ -326,11 +293,15 @@ class PilotClient {
     int xplaneVersion_ = 0;
     std::unique_ptr<SecretStore> secretStore_;
     // The main loop's own state.
-    double lastLightsComputation_ = 0;
     double nextServerListPoll_ = 0;
     bool aircraftCountChecked_ = false;
-    double lastSelcalTime_ = -1;
-    // Last: its accessors read the members above.
+    // The parts, last: they hold references to the members above.
+    OwnAircraftSampler sampler_{clock_};
+    Radios radios_{session_, stationList_, sampler_.state(), prefs_};
+    PacketDispatcher packets_{PacketDispatchParts{session_, stationList_, radios_, multiplayer_,
+                                                  weatherStationDB_, flightPlan_, prefs_,
+                                                  chatWindows_, nextPacketPoll_}};
+    // Its accessors read the members above.
     PublishedDatarefs publishedDatarefs_{*this};
 };
 

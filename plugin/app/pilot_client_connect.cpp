@@ -103,13 +103,11 @@ void PilotClient::disconnect() {
     followMeCar_ = false;
     session_.sendPlaneInfo(makeModelText(planeIcao_, planeAirline_, planeLivery_));
     if (flightPlanFiled_) flightPlanPrefiled_ = true;
-    com1StationName_ = findStationNameOnFrequency(com1Frequency_);
-    com2StationName_ = findStationNameOnFrequency(com2Frequency_);
+    radios_.lookUpStationNames();
 }
 
 void PilotClient::identifyOwnAircraft() {
-    // Nothing indexes per-engine arrays beyond the eight X-Plane has.
-    engineCount_ = std::clamp(DataRef<int>("sim/aircraft/engine/acf_num_engines").get(), 0, 8);
+    sampler_.readEngineCount();
     const std::string icao = ByteDataRef("sim/aircraft/view/acf_ICAO").text(40);
     printDebug(kWhite, "Your ICAO: " + icao);
     planeIcao_ = icao;
@@ -149,14 +147,6 @@ void PilotClient::identifyAirport() {
         if (type == xplm_Nav_Unknown) break;
     }
     getFlightPlanDialog().onAirportChanged();
-}
-
-bool PilotClient::isAutopilotOn() const {
-    return refs_.autopilotMode.get() == 2 && refs_.autopilotState.get() != 0;
-}
-
-std::string PilotClient::describeAutopilotModes() const {
-    return describeAutopilotState(refs_.autopilotState.get());
 }
 
 } // namespace xwemp

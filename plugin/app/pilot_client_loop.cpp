@@ -21,10 +21,8 @@ constexpr double kServerListPollPeriod = 5;
 constexpr float kServerListTimeout = 30;
 constexpr double kWeatherChoicePeriod = 30;
 constexpr double kAtisPeriod = 1.2;
-constexpr double kLightsComputePeriod = 0.2;
 constexpr double kLightsSendPeriod = 5;
 constexpr double kMetresToFeet = 3.2808399;
-constexpr float kMetresPerSecondToKnots = 1.9438444f;
 constexpr double kNearStationNm = 60;
 
 } // namespace
@@ -36,11 +34,7 @@ void PilotClient::onFlightLoop() {
     if (nextPacketPoll_.isDue(XPLMGetElapsedTime())) processPackets();
     if (XPLMGetElapsedTime() >= nextSecondTick_) onSecondTick();
 
-    if (identEnd_.isPast(XPLMGetElapsedTime())) {
-        identEnd_.stop();
-        identActive_ = false;
-        panelStatusFlags &= uint8_t(~0x10);
-    }
+    radios_.endIdentIfDue(XPLMGetElapsedTime());
 
     double now = XPLMGetElapsedTime();
     if (downloadRunning_ && now > nextServerListPoll_) {
@@ -95,7 +89,8 @@ void PilotClient::onFlightLoop() {
 
 void PilotClient::sendPositionReport() {
     onSecondTick();
-    const char mode = identActive_ ? 'Y' : char(own_.transponderMode);
+    const OwnState& own_ = sampler_.state();
+    const char mode = radios_.isIdentActive() ? 'Y' : char(own_.transponderMode);
     session_.sendPosition(mode, own_.squawk, float(own_.latitude), float(own_.longitude),
                           truncateToInt(own_.elevation * kMetresToFeet),
                           truncateToInt(double(own_.groundSpeed)), -own_.pitch, -own_.bank,
@@ -104,24 +99,10 @@ void PilotClient::sendPositionReport() {
     if (flightPlanPrefiled_ && session_.sendFlightPlan(flightPlan_)) flightPlanPrefiled_ = false;
 }
 
-double PilotClient::pressureAltitude() const {
-    return double(refs_.indicatedAltitude.get()) - (double(refs_.barometer.get()) - 29.92) * 1000;
-}
-
 void PilotClient::onSecondTick() {
-    sampleOwnPosition();
-    own_.squawk = refs_.transponderCode.get();
-    own_.transponderMode = unsigned(refs_.transponderMode.get()) > 1 ? 'N' : 'S';
-    if (refs_.transponderIdent.get() != 0) own_.transponderMode = 'Y';
-
-    const int com = refs_.audioPanelOut.get() == 11 ? 2 : 1;
-    if (com != activeCom_) setActiveCom(com);
-    for (int n = 1; n <= 2; ++n) {
-        const int inSim = (n == 1 ? refs_.com1Frequency : refs_.com2Frequency).get();
-        int stored = n == 1 ? com1Frequency_ : com2Frequency_;
-        if (stored > 99999) stored /= 10;
-        if (inSim != stored) tuneCom(n, inSim, "");
-    }
+    sampler_.samplePosition();
+    sampler_.sampleTransponder();
+    radios_.followCockpit();
 
     const double now = XPLMGetElapsedTime();
     if (now > lastLightsSend_ + kLightsSendPeriod) sendLightsIfDue();
@@ -141,61 +122,15 @@ void PilotClient::onSecondTick() {
     if (nextSecondTick_ < now) nextSecondTick_ = now + 1;
 }
 
-bool PilotClient::sampleOwnPosition(PositionSample* sample) {
-    own_.latitude = refs_.latitude.get();
-    own_.longitude = refs_.longitude.get();
-    own_.elevation = refs_.elevation.get();
-    own_.pitch = refs_.pitch.get();
-    own_.bank = refs_.bank.get();
-    own_.heading = refs_.heading.get();
-    own_.heightAgl = refs_.heightAgl.get();
-    own_.groundSpeed = refs_.groundSpeed.get() * kMetresPerSecondToKnots;
-    if (sample) {
-        sample->localTime = sample->senderStamp = uint32_t(clock_.getElapsedMicroseconds());
-        sample->latency = 0;
-        sample->latitude = own_.latitude;
-        sample->longitude = own_.longitude;
-        sample->elevation = own_.elevation;
-        sample->pitch = own_.pitch;
-        sample->roll = own_.bank;
-        sample->heading = own_.heading;
-    }
-    own_.onGround = own_.heightAgl < 1.5f;
-    own_.groundElevation = own_.elevation - double(own_.heightAgl);
-    return own_.onGround;
-}
-
-uint32_t PilotClient::updateLightsWord() {
-    const double now = XPLMGetElapsedTime();
-    if (now < lastLightsComputation_ + kLightsComputePeriod) return lightsWord_;
-    lastLightsComputation_ = now;
-    LightsInputs in;
-    in.gearHandle = refs_.gearHandle.get();
-    in.beaconLights = refs_.beaconLights.get();
-    in.landingLights = refs_.landingLights.get();
-    in.navLights = refs_.navLights.get();
-    in.strobeLights = refs_.strobeLights.get();
-    in.taxiLight = refs_.taxiLight.get();
-    int propMode[8] = {};
-    refs_.propMode.get(propMode, 0, 8);
-    in.propMode0 = propMode[0];
-    in.engineCount = engineCount_;
-    refs_.engineRunning.get(in.engineRunning, 0, 8);
-    refs_.throttle.get(in.throttle, 0, 8);
-    in.flapRatio = refs_.flapRatio.get();
-    in.speedBrake = refs_.speedBrake.get();
-    lightsWord_ = computeLightsWord(in);
-    return lightsWord_;
-}
-
 void PilotClient::sendLightsIfDue() {
     const double now = XPLMGetElapsedTime();
     if (lastLightsSend_ + kLightsSendPeriod > now) return;
     lastLightsSend_ = now;
-    if (session_.sendSurfaceFlags(updateLightsWord())) lastLightsSend_ = now;
+    if (session_.sendSurfaceFlags(sampler_.updateLightsWord())) lastLightsSend_ = now;
 }
 
 void PilotClient::updateWeatherStation(double now) {
+    const OwnState& own_ = sampler_.state();
     const float elevation = float(own_.elevation);
     const float ground = float(own_.groundElevation);
     const std::vector<WeatherStation> stations =

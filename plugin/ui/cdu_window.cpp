@@ -51,7 +51,7 @@ void CduWindow::create() {
     top_ = kCreateTop;
     right_ = 85 * charWidth_ + 215;
     bottom_ = kCreateTop - height_;
-    window_ = createHandledWindow(left_, top_, right_, bottom_, true, *this);
+    window_.create(left_, top_, right_, bottom_, true, *this);
     page_ = kPageInit;
     buildPage();
 
@@ -62,8 +62,7 @@ void CduWindow::create() {
 
 void CduWindow::destroyWindow() {
     if (!window_) return;
-    XPLMDestroyWindow(window_);
-    window_ = nullptr;
+    window_.destroy();
     hasKeyboardFocus_ = false;
     dragging_ = false;
     keyPressed_ = false;
@@ -71,21 +70,21 @@ void CduWindow::destroyWindow() {
 }
 
 void CduWindow::show() {
-    if (window_) XPLMSetWindowIsVisible(window_, 1);
+    window_.setVisible(true);
     if (isMainOrAcars()) takeKeyboardFocus();
     buildPage();
 }
 
 void CduWindow::hide() {
-    if (window_) XPLMSetWindowIsVisible(window_, 0);
+    window_.setVisible(false);
 }
 
 bool CduWindow::isVisible() const {
-    return window_ && XPLMGetWindowIsVisible(window_) == 1;
+    return window_.isVisible();
 }
 
 void CduWindow::takeKeyboardFocus() {
-    if (isVisible()) XPLMTakeKeyboardFocus(window_);
+    if (isVisible()) XPLMTakeKeyboardFocus(window_.id());
     hasKeyboardFocus_ = true;
 }
 
@@ -293,7 +292,7 @@ int CduWindow::hitTest(int x, int y) const {
 
 void CduWindow::draw() {
     if (!window_) return;
-    XPLMGetWindowGeometry(window_, &left_, &top_, &right_, &bottom_);
+    XPLMGetWindowGeometry(window_.id(), &left_, &top_, &right_, &bottom_);
     for (const CduLine& line : lines_) {
         const Rgb& rgb = textColors[size_t(line.color)];
         float color[3] = {rgb.r, rgb.g, rgb.b};
@@ -349,7 +348,7 @@ void CduWindow::handleKey(char key, int flags, char, bool losingFocus) {
 int CduWindow::handleMouse(int x, int y, int status) {
     switch (status) {
     case xplm_MouseDown: {
-        if (window_) XPLMBringWindowToFront(window_);
+        if (window_) XPLMBringWindowToFront(window_.id());
         if (isMainOrAcars()) takeKeyboardFocus();
         const int key = hitTest(x, y);
         if (key != 0) {
@@ -368,7 +367,7 @@ int CduWindow::handleMouse(int x, int y, int status) {
             top_ += y - dragY_;
             right_ = left_ + width_;
             bottom_ = top_ - height_;
-            if (window_) XPLMSetWindowGeometry(window_, left_, top_, right_, bottom_);
+            if (window_) XPLMSetWindowGeometry(window_.id(), left_, top_, right_, bottom_);
             dragX_ = x;
             dragY_ = y;
             return 1;

@@ -103,7 +103,7 @@ class CduWindow : public WindowHandler {
     int columnX(int column) const;
     int rowY(int row) const;
 
-    void* windowId() const { return window_; }
+    XPLMWindowID windowId() const { return window_.id(); }
     int page() const { return page_; }
     bool hasKeyboardFocus() const { return hasKeyboardFocus_; }
     bool isDark() const { return dark_; }
@@ -167,7 +167,7 @@ class CduWindow : public WindowHandler {
     int charWidth_ = 0;
     int charHeight_ = 0;
     int page_ = kPageInit;
-    void* window_ = nullptr;
+    Window window_;
     int width_ = 0;
     int height_ = 0;
     int left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;

@@ -24,7 +24,7 @@ void MessageOverlay::create(int screenWidth, int screenHeight) {
     const int top = screenHeight - 2 * charHeight_;
     const int right = screenWidth - 2 * charWidth_;
     const int bottom = screenHeight - 3 * charHeight_ - 10;
-    window_ = createHandledWindow(left, top, right, bottom, false, *this);
+    window_.create(left, top, right, bottom, false, *this);
 
     IniFile ini;
     ini.read(resourceDirectory() + kConfigFileName);
@@ -35,20 +35,19 @@ void MessageOverlay::create(int screenWidth, int screenHeight) {
 
 void MessageOverlay::destroyWindow() {
     if (!window_) return;
-    XPLMDestroyWindow(window_);
-    window_ = nullptr;
+    window_.destroy();
 }
 
 void MessageOverlay::show() {
-    if (window_) XPLMSetWindowIsVisible(window_, 1);
+    window_.setVisible(true);
 }
 
 void MessageOverlay::hide() {
-    if (window_) XPLMSetWindowIsVisible(window_, 0);
+    window_.setVisible(false);
 }
 
 bool MessageOverlay::isVisible() const {
-    return window_ && XPLMGetWindowIsVisible(window_) == 1;
+    return window_.isVisible();
 }
 
 void MessageOverlay::addText(TextColor color, const std::string& text) {
@@ -86,11 +85,11 @@ void MessageOverlay::draw() {
         expire();
     }
     int left = 0, top = 0, right = 0, bottom = 0;
-    XPLMGetWindowGeometry(window_, &left, &top, &right, &bottom);
+    XPLMGetWindowGeometry(window_.id(), &left, &top, &right, &bottom);
     const int fitted = top - int(messages_.size()) * charHeight_ - 10;
     if (bottom != fitted) {
         bottom = fitted;
-        XPLMSetWindowGeometry(window_, left, top, right, bottom);
+        XPLMSetWindowGeometry(window_.id(), left, top, right, bottom);
     }
     XPLMDrawTranslucentDarkBox(left, top, right, bottom);
     if (dark_) XPLMDrawTranslucentDarkBox(left, top, right, bottom);

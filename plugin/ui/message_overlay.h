@@ -50,7 +50,7 @@ class MessageOverlay : public WindowHandler {
     bool isDark() const { return dark_; }
     bool autoShow() const { return autoShow_; }
     int duration() const { return duration_; }
-    void* windowId() const { return window_; }
+    XPLMWindowID windowId() const { return window_.id(); }
 
   private:
     void expire();
@@ -58,7 +58,7 @@ class MessageOverlay : public WindowHandler {
     std::deque<OverlayMessage> messages_;
     int charWidth_ = 0;
     int charHeight_ = 0;
-    void* window_ = nullptr;
+    Window window_;
     bool dark_ = false;
     bool autoShow_ = true;
     float lastExpiry_ = 0;

@@ -3,7 +3,6 @@
 #include "plugin/core/log.h"
 #include "plugin/core/text_helpers.h"
 
-#include "XPLMDataAccess.h"
 #include "XPLMUtilities.h"
 
 #include <cmath>
@@ -21,19 +20,6 @@ constexpr int kRateOfChangeIndex = 29;
 const char* const kWindLabels[] = {"wind alt ",  "wind dir ",  "wind spd ",
                                    "shear dir ", "shear spd ", "turb "};
 
-void findRefs(WeatherState& s) {
-    const auto& names = weatherFloatRefNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        s.floatRefs[i] = XPLMFindDataRef(names[i]);
-    s.useRealWeatherRef = XPLMFindDataRef(kUseRealWeatherRef);
-    s.runwayFrictionRef = XPLMFindDataRef(kRunwayFrictionRef);
-    s.valid = true;
-}
-
-void setFloat(void* ref, float value) {
-    if (ref) XPLMSetDataf(ref, value);
-}
-
 } // namespace
 
 bool WeatherInjector::firstStepPending() {
@@ -46,12 +32,17 @@ void WeatherInjector::setFirstStepPending(bool pending) {
 void WeatherInjector::start() {
     if (started_) return;
     for (int i = 0; i < kCloudLayers; ++i) {
-        cloudCoverage_[i] = XPLMFindDataRef(kCloudCoverageRefs[i]);
-        cloudBase_[i] = XPLMFindDataRef(kCloudBaseRefs[i]);
-        cloudTops_[i] = XPLMFindDataRef(kCloudTopsRefs[i]);
+        cloudCoverage_[i].find(kCloudCoverageRefs[i]);
+        cloudBase_[i].find(kCloudBaseRefs[i]);
+        cloudTops_[i].find(kCloudTopsRefs[i]);
     }
-    findRefs(current_);
-    findRefs(lastWritten_);
+    const auto& names = weatherFloatRefNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        floatRefs_[i].find(names[i]);
+    useRealWeatherRef_.find(kUseRealWeatherRef);
+    runwayFrictionRef_.find(kRunwayFrictionRef);
+    current_.valid = true;
+    lastWritten_.valid = true;
     readCurrent();
     target_ = current_;
     started_ = true;
@@ -60,11 +51,9 @@ void WeatherInjector::start() {
 }
 
 void WeatherInjector::readCurrent() {
-    for (size_t i = 0; i < current_.floatRefs.size(); ++i)
-        if (current_.floatRefs[i])
-            weatherFloat(current_, static_cast<int>(i)) = XPLMGetDataf(current_.floatRefs[i]);
-    if (current_.useRealWeatherRef)
-        current_.useRealWeather = XPLMGetDatai(current_.useRealWeatherRef);
+    for (size_t i = 0; i < floatRefs_.size(); ++i)
+        if (floatRefs_[i]) weatherFloat(current_, static_cast<int>(i)) = floatRefs_[i].get();
+    if (useRealWeatherRef_) current_.useRealWeather = useRealWeatherRef_.get();
 }
 
 void WeatherInjector::setTarget(const WeatherStation& station, float x, float g) {
@@ -87,10 +76,10 @@ void WeatherInjector::writeClouds(const WeatherTarget& t) {
     for (int i = 0; i < kCloudLayers; ++i) {
         const CloudWrite& c = t.clouds[i];
         if (!c.write) continue;
-        setFloat(cloudCoverage_[i], c.coverage);
+        cloudCoverage_[i].set(c.coverage);
         if (c.coverageOnly) continue;
-        setFloat(cloudBase_[i], c.base);
-        setFloat(cloudTops_[i], c.tops);
+        cloudBase_[i].set(c.base);
+        cloudTops_[i].set(c.tops);
     }
 }
 
@@ -110,11 +99,11 @@ void WeatherInjector::writeCurrent() {
         if (value == last) continue; // NaN never compares equal, so it counts as changed
         // Never hand X-Plane a NaN or infinity.
         if (!std::isfinite(value)) continue;
-        void* ref = current_.floatRefs[i];
-        void* also = i == kRainIndex ? current_.runwayFrictionRef : nullptr;
+        const DataRef<float>& ref = floatRefs_[size_t(i)];
+        const bool also = i == kRainIndex && runwayFrictionRef_;
         if (!ref && !also) continue;
-        setFloat(ref, value);
-        setFloat(also, value);
+        ref.set(value);
+        if (also) runwayFrictionRef_.set(value);
         last = value;
         if (i < kWindLayers * 6 && ref)
             hooks.print(kWxWhite,
@@ -122,10 +111,9 @@ void WeatherInjector::writeCurrent() {
     }
     // Real weather is switched off where X-Plane lets a plug-in do so (up to
     // X-Plane 11; X-Plane 12 keeps the dataref read-only).
-    if (current_.useRealWeatherRef && XPLMCanWriteDataRef(current_.useRealWeatherRef))
-        XPLMSetDatai(current_.useRealWeatherRef, 0);
+    if (useRealWeatherRef_.canWrite()) useRealWeatherRef_.set(0);
     if (std::isfinite(current_.rateOfChange))
-        setFloat(current_.floatRefs[kRateOfChangeIndex], current_.rateOfChange);
+        floatRefs_[kRateOfChangeIndex].set(current_.rateOfChange);
 }
 
 void WeatherInjector::dumpStates() const {

@@ -4,6 +4,7 @@
 #include "plugin/weather/weather_hooks.h"
 #include "plugin/weather/weather_state.h"
 #include "plugin/weather/weather_station.h"
+#include "plugin/xplane/dataref.h"
 
 #include <array>
 #include <string>
@@ -51,9 +52,13 @@ class WeatherInjector {
     WeatherState current_;
     WeatherState target_;
     WeatherState lastWritten_;
-    std::array<void*, kCloudLayers> cloudCoverage_{};
-    std::array<void*, kCloudLayers> cloudBase_{};
-    std::array<void*, kCloudLayers> cloudTops_{};
+    // In the order of weatherFloatRefNames(); empty where X-Plane lacks one.
+    std::array<DataRef<float>, 30> floatRefs_{};
+    DataRef<int> useRealWeatherRef_;
+    DataRef<float> runwayFrictionRef_;
+    std::array<DataRef<float>, kCloudLayers> cloudCoverage_{};
+    std::array<DataRef<float>, kCloudLayers> cloudBase_{};
+    std::array<DataRef<float>, kCloudLayers> cloudTops_{};
 };
 
 } // namespace xwemp

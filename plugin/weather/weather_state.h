@@ -36,16 +36,12 @@ struct WeatherState {
     float thermalRate = 0;
     float thermalAltitude = 0;
 
-    // Dataref handles, in the order of weatherFloatRefNames(); null when X-Plane lacks one.
-    std::array<void*, 30> floatRefs{};
-    void* useRealWeatherRef = nullptr;
-    void* runwayFrictionRef = nullptr;
     bool valid = false;
 };
 
-// The names of the float datarefs of a WeatherState, in floatRefs order.
+// The names of the float datarefs of a WeatherState, in weatherFloat() index order.
 const std::array<const char*, 30>& weatherFloatRefNames();
-// The float value that belongs to floatRefs[index].
+// The float value that belongs to weatherFloatRefNames()[index].
 float& weatherFloat(WeatherState& state, int index);
 float weatherFloat(const WeatherState& state, int index);
 

@@ -65,6 +65,7 @@ template <typename T> class DataRef {
     void set(T value) const {
         if (ref_) dataref_detail::Scalar<T>::set(ref_, value);
     }
+    bool canWrite() const { return ref_ && XPLMCanWriteDataRef(ref_) != 0; }
 
   private:
     XPLMDataRef ref_ = nullptr;

@@ -1,7 +1,5 @@
-// The packet poll and the handlers of the packets the session passes on.
+#include "plugin/app/packet_dispatch.h"
 #include "plugin/core/ini_file.h"
-#include "plugin/app/pilot_client.h"
-#include "plugin/app/chat_hooks.h"
 #include "plugin/network/radio_text.h"
 #include "plugin/core/text_helpers.h"
 #include "plugin/audio/sound_player.h"
@@ -19,14 +17,14 @@ float elapsedNow() {
 
 } // namespace
 
-void PilotClient::processPackets() {
+void PacketDispatcher::processPackets() {
     for (;;) {
-        const Packet packet = session_.receivePacket();
+        const Packet packet = p_.session.receivePacket();
         if (packet.type == PT_INVALID) {
             if (!packet.line.empty()) printDebug(kCyan, "Unhandled packet: " + packet.line);
             break;
         }
-        if (packet.source == session_.getCallsign()) continue;
+        if (packet.source == p_.session.getCallsign()) continue;
         switch (packet.type) {
         case PT_POSITION:
         case PT_STAR:
@@ -34,7 +32,7 @@ void PilotClient::processPackets() {
         case PT_DEL_PILOT:
         case PT_PLANE_INFO:
         case PT_LIGHTS:
-            if (prefs_.multiplayer) multiplayer_.handleServerPacket(packet);
+            if (p_.prefs.multiplayer) p_.multiplayer.handleServerPacket(packet);
             break;
         case PT_ATC_POSITION:
             onAtcPositionPacket(packet);
@@ -82,27 +80,27 @@ void PilotClient::processPackets() {
         }
     }
 
-    if (session_.isSessionConnected() && session_.pollEndedOnBudget())
-        nextPacketPoll_.startAt(XPLMGetElapsedTime()); // the rest waits for the next frame
-    else if (session_.isSessionConnected())
-        nextPacketPoll_.advance(0.2, XPLMGetElapsedTime());
-    else
-        disconnect();
+    if (p_.session.isSessionConnected() && p_.session.pollEndedOnBudget())
+        p_.pollTimer.startAt(XPLMGetElapsedTime()); // the rest waits for the next frame
+    else if (p_.session.isSessionConnected())
+        p_.pollTimer.advance(0.2, XPLMGetElapsedTime());
+    else if (hooks.disconnect)
+        hooks.disconnect();
 }
 
-void PilotClient::onAtcPositionPacket(const Packet& packet) {
-    stationList_.update(packet, elapsedNow());
+void PacketDispatcher::onAtcPositionPacket(const Packet& packet) {
+    p_.stations.update(packet, elapsedNow());
 }
 
-void PilotClient::onAtcInfoPacket(const Packet& packet) {
-    stationList_.update(packet, elapsedNow());
+void PacketDispatcher::onAtcInfoPacket(const Packet& packet) {
+    p_.stations.update(packet, elapsedNow());
 }
 
-void PilotClient::onAtcRemovedPacket(const Packet& packet) {
-    stationList_.remove(packet.source);
+void PacketDispatcher::onAtcRemovedPacket(const Packet& packet) {
+    p_.stations.remove(packet.source);
 }
 
-void PilotClient::onTextMessagePacket(const Packet& packet) {
+void PacketDispatcher::onTextMessagePacket(const Packet& packet) {
     const std::string& received = packet.param(0);
     const std::string& from = packet.source;
     const std::string& to = packet.destination;
@@ -112,10 +110,10 @@ void PilotClient::onTextMessagePacket(const Packet& packet) {
     if (from == "SERVER") {
         color = kLightBlue;
     } else if (!to.empty() && to[0] == '@') {
-        const int radio = findRadioForFrequency(frequencyFromDestination(to));
+        const int radio = p_.radios.findRadioForFrequency(frequencyFromDestination(to));
         if (radio == 0) {
             text.clear(); // not on a radio that listens
-        } else if (radio == activeCom_) {
+        } else if (radio == p_.radios.activeCom()) {
             text = from + "> " + received;
             color = kGreen;
             SoundPlayer::play("text.wav");
@@ -128,7 +126,7 @@ void PilotClient::onTextMessagePacket(const Packet& packet) {
             color = kDarkGreen;
             SoundPlayer::play("textpilot.wav");
         }
-        const std::string& own = session_.getCallsign();
+        const std::string& own = p_.session.getCallsign();
         if (!own.empty() && received.compare(0, own.size(), own) == 0) color = kYellow;
     } else if (to == "*S") {
         text = from + " [wallop]> " + received;
@@ -136,48 +134,45 @@ void PilotClient::onTextMessagePacket(const Packet& packet) {
     } else if (to == "*") {
         text = from + " [bcast]> " + received;
         SoundPlayer::play("text.wav");
-    } else if (to == session_.getCallsign()) {
+    } else if (to == p_.session.getCallsign()) {
         bool taken = false;
-        for (ChatWindow* window : chatWindows_) {
+        for (ChatWindow* window : p_.chatWindows) {
             if (!window->isOpenFor(from)) continue;
             window->addText(kGreen, from + "> " + received);
-            if (prefs_.privateMessageSound) SoundPlayer::play("selcal.wav");
+            if (p_.prefs.privateMessageSound) SoundPlayer::play("selcal.wav");
             taken = true;
         }
         if (taken) return;
         lastPrivateSender_ = from;
         text = from + " [prv]> " + received;
         color = kRed;
-        if (prefs_.privateMessageSound) SoundPlayer::play("selcal.wav");
+        if (p_.prefs.privateMessageSound) SoundPlayer::play("selcal.wav");
     }
 
     if (!text.empty()) {
-        cduWindow_.print(color, text, true);
-        messageOverlay_.addText(color, text);
+        show(color, text);
     }
 }
 
-void PilotClient::onVoiceRoomPacket(const Packet& packet) {
+void PacketDispatcher::onVoiceRoomPacket(const Packet& packet) {
     const std::string& line = packet.param(0);
     int com = 0;
-    if ((activeCom_ == 1 || prefs_.coupling) && com1StationName_ == packet.source)
+    const int active = p_.radios.activeCom();
+    if ((active == 1 || p_.prefs.coupling) && p_.radios.comStationName(1) == packet.source)
         com = 1;
-    else if ((activeCom_ == 2 || prefs_.coupling) && com2StationName_ == packet.source)
+    else if ((active == 2 || p_.prefs.coupling) && p_.radios.comStationName(2) == packet.source)
         com = 2;
 
-    if (com != 0 && prefs_.voice && isVoiceRoomText(line)) {
+    if (com != 0 && p_.prefs.voice && isVoiceRoomText(line)) {
         const std::string comText = "Com " + std::to_string(com);
-        if (com == activeCom_) {
+        if (com == active) {
             printDebug(kYellow, comText + " (primary) " + " should be tuned to " + line + " now");
             const size_t slash = line.find('/');
             const std::string server = line.substr(0, slash);
             const std::string channel = line.substr(slash + 1);
             // The room decides where the pilot's VID and password are sent.
             if (isAcceptableVoiceServer(server) && isAcceptableVoiceChannel(channel)) {
-                voiceControl_.joinRoom(voiceLibraryLoaded_, session_.getVid(),
-                                       session_.getPassword(), server, session_.getCallsign(),
-                                       channel);
-                inVoiceRoom_ = true;
+                if (hooks.joinVoiceRoom) hooks.joinVoiceRoom(server, channel);
             } else {
                 printDebug(kRed, "Voice room of " + packet.source +
                                      " refused: not a plain server and channel");
@@ -186,18 +181,14 @@ void PilotClient::onVoiceRoomPacket(const Packet& packet) {
             printDebug(kYellow, comText + " should be tuned to " + line + " now");
         }
     } else {
-        if (isFrequencyText(com1StationName_))
-            com1StationName_ = findStationNameOnFrequency(com1Frequency_);
-        if (isFrequencyText(com2StationName_))
-            com2StationName_ = findStationNameOnFrequency(com2Frequency_);
+        p_.radios.refreshStationNames();
         const std::string text = trimWhitespace(line);
-        cduWindow_.print(kGreen, text, true);
-        messageOverlay_.addText(kGreen, text);
+        show(kGreen, text);
     }
-    stationList_.setAtisRequested(packet.source, true);
+    p_.stations.setAtisRequested(packet.source, true);
 }
 
-void PilotClient::onFlightPlanChangedPacket(const Packet& packet) {
+void PacketDispatcher::onFlightPlanChangedPacket(const Packet& packet) {
     FlightPlan changed = FlightPlan::readChangePacket(packet);
     if (!changed.level.empty() && changed.level[0] == 'F') {
         changed.level.erase(0, 1);
@@ -233,41 +224,41 @@ void PilotClient::onFlightPlanChangedPacket(const Packet& packet) {
     for (const Field& f : fields) {
         // A cut-off packet must not blank the fields it does not carry.
         if (f.param >= packet.params.size()) continue;
-        if (flightPlan_.*f.member == changed.*f.member) continue;
-        flightPlan_.*f.member = changed.*f.member;
+        if (p_.flightPlan.*f.member == changed.*f.member) continue;
+        p_.flightPlan.*f.member = changed.*f.member;
         if (!changes.empty()) changes += ", ";
         changes += f.name;
     }
     if (changes.empty()) return;
 
     const std::string text = "Flightplan changed by " + packet.source + ": " + changes;
-    cduWindow_.print(kYellow, text, true);
-    messageOverlay_.addText(kYellow, text);
-    getFlightPlanDialog().fill(false);
-    session_.sendFlightPlan(flightPlan_);
+    show(kYellow, text);
+    if (hooks.flightPlanChanged) hooks.flightPlanChanged();
+    p_.session.sendFlightPlan(p_.flightPlan);
 }
 
-void PilotClient::onKillPacket(const Packet& packet) {
+void PacketDispatcher::onKillPacket(const Packet& packet) {
     const std::string reason = packet.params.empty() ? "(no reason given)" : packet.params[0];
-    cduWindow_.print(kRed, "Kicked: " + reason, true);
+    print(kRed, "Kicked: " + reason);
 }
 
-void PilotClient::onQueryPacket(const Packet& packet) {
+void PacketDispatcher::onQueryPacket(const Packet& packet) {
     if (packet.params.empty()) return;
     const std::string& kind = packet.params[0];
     if (kind == "C?") {
-        session_.sendQueryReply(packet.source, "C?", padFrequencyText(activeComFrequencyText()));
+        p_.session.sendQueryReply(packet.source, "C?",
+                                  padFrequencyText(p_.radios.activeComFrequencyText()));
     } else if (kind == "FP") {
-        if (flightPlan_.validate()) fileFlightPlan();
+        if (p_.flightPlan.validate() && hooks.fileFlightPlan) hooks.fileFlightPlan();
     } else if (kind == "SEL") {
         alertSelcal(packet.source);
     } else if (kind == "P2P") {
         if (packet.params.size() >= 3 && packet.params[2] == "PPOS1")
-            multiplayer_.handleServerPacket(packet);
+            p_.multiplayer.handleServerPacket(packet);
     }
 }
 
-void PilotClient::alertSelcal(const std::string& callsign) {
+void PacketDispatcher::alertSelcal(const std::string& callsign) {
     // Any client may send one, and the tones hold the simulator's thread.
     const double now = XPLMGetElapsedTime();
     if (lastSelcalTime_ >= 0 && now - lastSelcalTime_ < kSelcalInterval) {
@@ -276,58 +267,30 @@ void PilotClient::alertSelcal(const std::string& callsign) {
     }
     lastSelcalTime_ = now;
     const std::string text = callsign + ">S-E-L-C-A-L";
-    cduWindow_.print(kYellow, text, true);
-    messageOverlay_.addText(kYellow, text);
+    show(kYellow, text);
+    if (!hooks.configPath) return;
     IniFile ini;
-    ini.read(configPath());
+    ini.read(hooks.configPath());
     if (ini.get("SOUND", "PCSELCAL") == "1") {
         platform::beep(400, 500);
         platform::beep(1300, 500);
     }
 }
 
-void PilotClient::onErrorPacket(const Packet& packet) {
+void PacketDispatcher::onErrorPacket(const Packet& packet) {
     std::string text = "Error: " + packet.param(0);
     for (size_t i = 1; i < 3 && i < packet.params.size(); ++i)
         text += " " + packet.params[i];
-    cduWindow_.print(kRed, text, true);
+    print(kRed, text);
 }
 
-void PilotClient::onWeatherReportPacket(const Packet& packet) {
+void PacketDispatcher::onWeatherReportPacket(const Packet& packet) {
     if (packet.params.size() < 2) return;
-    cduWindow_.print(kGreen, packet.params[1], true);
-    messageOverlay_.addText(kGreen, packet.params[1]);
+    show(kGreen, packet.params[1]);
 }
 
-void PilotClient::onWeatherPacket(const Packet& packet) {
-    weatherStationDB_.handlePacket(packet, elapsedNow());
-}
-
-void PilotClient::sendP2pRequest(const std::string& callsign, const std::string& payload, int mode,
-                                 const std::string& extra) {
-    if (mode < 2) return;
-    const std::string text = "P2P:" + std::to_string(mode) + ":" + payload + ":" + extra;
-    session_.sendQuery(callsign, text);
-    printDebug(kRed, "SENT P2P request: " + text);
-}
-
-void PilotClient::sendP2pReply(const std::string& callsign, const std::string& payload, int mode,
-                               const std::string& extra) {
-    std::string text = std::to_string(mode) + ":" + payload;
-    if (mode > 1) text += ":" + extra;
-    session_.sendQueryReply(callsign, "P2P", text);
-    printDebug(kRed, "SENT P2P reply: " + text);
-}
-
-ChatWindow& PilotClient::openChatWindow(const std::string& callsign) {
-    int left = 20, top = 748;
-    if (!chatWindows_.empty()) {
-        left = chatWindows_.back()->left() + 15;
-        top = chatWindows_.back()->top() - 15;
-    }
-    chatWindows_.push_back(
-        new ChatWindow(toUpperAscii(trimWhitespace(callsign)), left, top, chatWindowHooks(*this)));
-    return *chatWindows_.back();
+void PacketDispatcher::onWeatherPacket(const Packet& packet) {
+    p_.weatherStations.handlePacket(packet, elapsedNow());
 }
 
 } // namespace xwemp
