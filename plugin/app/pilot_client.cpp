@@ -1,5 +1,6 @@
 #include "plugin/app/pilot_client.h"
 #include "plugin/app/chat_hooks.h"
+#include "plugin/app/flight_plan_hooks.h"
 #include "plugin/core/folders.h"
 #include "plugin/network/handshake.h"
 #include "plugin/network/radio_text.h"
@@ -232,6 +233,7 @@ void PilotClient::stop() {
     // messages: after this the simulator calls nothing of ours.
     if (connectDialog_) connectDialog_->destroyWidgets();
     if (disconnectDialog_) disconnectDialog_->destroyWidgets();
+    if (flightPlanDialog_) flightPlanDialog_->destroyWidgets();
     if (messageDialog_) messageDialog_->destroyWidgets();
 }
 
@@ -331,7 +333,8 @@ DisconnectDialog& PilotClient::getDisconnectDialog() {
 }
 
 FlightPlanDialog& PilotClient::getFlightPlanDialog() {
-    if (!flightPlanDialog_) flightPlanDialog_ = std::make_unique<FlightPlanDialog>();
+    if (!flightPlanDialog_)
+        flightPlanDialog_ = std::make_unique<FlightPlanDialog>(flightPlanDialogHooks(*this));
     return *flightPlanDialog_;
 }
 

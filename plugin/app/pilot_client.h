@@ -81,6 +81,7 @@ class PilotClient {
     void updateWeatherStation(double now);
     // The connect dialog keeps the pilot's name as last entered.
     void setRealName(const std::string& name) { realName_ = name; }
+    void setOwnCallsign(const std::string& callsign) { ownCallsign_ = callsign; }
     bool isFollowMeCar() const { return followMeCar_; }
     int engineCount() const { return sampler_.engineCount(); }
     int activeCom() const { return radios_.activeCom(); }

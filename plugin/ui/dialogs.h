@@ -1,28 +1,14 @@
 #pragma once
 // The XPWidgets dialogs not built yet: each exists with its operations, which
-// do nothing, so the menu and messages have something to reach.
+// do nothing, so the menu and messages have something to reach. The flight
+// plan dialog has its own header.
+#include "plugin/ui/flight_plan_dialog.h"
 #include "plugin/ui/message_dialog.h"
 
 #include <cstdint>
 #include <string>
 
 namespace xwemp {
-
-class FlightPlanDialog {
-  public:
-    void show() {}
-    void hide() {}
-    void fillIdentity() {}
-    void fill(bool) {}
-    void loadDefault() {}
-    void onAirportChanged() {}
-    void refreshTypePopup() {}
-    void refreshAirlinePopup() {}
-    void setAircraftTypeFromSim() {}
-    void setFollowMeCarMode(bool) {}
-    bool submit(bool) { return false; }
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
 
 class FmcDialog {
   public:

@@ -42,6 +42,13 @@ bool shellOpen(const std::string& url);
 // place of the system, and its answer is shellOpen's.
 void overrideShellOpen(std::function<bool(const std::string& url)> opener);
 
+// The system clipboard as plain UTF-8 text. getClipboardText is false when
+// the clipboard cannot be opened or holds no text; setClipboardText false
+// when it could not be written. POSIX builds keep a process-wide text in
+// memory, so tests can fill and read it.
+bool getClipboardText(std::string& text);
+bool setClipboardText(const std::string& text);
+
 // A shared library loaded at run time (LoadLibrary / dlopen). Null when it
 // cannot be loaded; libraryError then says why.
 void* loadLibrary(const std::string& path);
