@@ -76,6 +76,7 @@ CduHooks PilotClient::makeCduHooks() {
     h.showConnectDialog = [this] { getConnectDialog().show(); };
     h.showDisconnectDialog = [this] { getDisconnectDialog().show(); };
     h.showFlightPlanDialog = [this] { getFlightPlanDialog().show(); };
+    h.toggleTcas = [this] { tcas_.toggleDisplay(); };
     h.revision = revision_;
     return h;
 }

@@ -54,6 +54,7 @@ void PilotClient::connectHooks() {
     });
     cduWindow_.setComTextSink([this](const std::string& text) { sendComText(text); });
     cduWindow_.setHooks(makeCduHooks());
+    connectTcasHooks();
     debugConsole_.setReleaseFocus([this] { cduWindow_.releaseKeyboardFocus(); });
 
     NetSessionHooks net;
@@ -175,6 +176,7 @@ void PilotClient::start() {
     cduWindow_.create();
     messageOverlay_.create(screenWidth_, screenHeight_);
     tcas_.create();
+    attachStatusPanel(true);
 
     identifyOwnAircraft();
     readStartConfig();
@@ -225,6 +227,7 @@ void PilotClient::stop() {
     debugConsole_.destroyWindows();
     cduWindow_.destroyWindow();
     messageOverlay_.destroyWindow();
+    attachStatusPanel(false);
     tcas_.destroyWindow();
     for (ChatWindow* w : chatWindows_)
         delete w;

@@ -224,6 +224,9 @@ class PilotClient {
     void connectHooks();
     ConnectDialogHooks connectDialogHooks();
     CduHooks makeCduHooks();
+    void connectTcasHooks();
+    // Points the status panel at the main window and the TCAS display, or at nothing.
+    void attachStatusPanel(bool attach);
     // Into the main window and the message overlay.
     void show(TextColor color, const std::string& text);
     void leaveVoiceRoom();
