@@ -56,6 +56,13 @@ void stopPlugin() {
     if (!self.started) return;
     if (self.entry.stop) self.entry.stop();
     self.started = false;
+    // X-Plane would call into the unloaded library: a dataref must be
+    // withdrawn by the plug-in that published it before it stops.
+    for (auto& d : state().datarefs) {
+        if (!d->alive || !d->ownedByPlugin || d->owner != self.id) continue;
+        hostError("dataref still published after stop: " + d->name);
+        d->alive = false;
+    }
 }
 
 std::string pluginName() {

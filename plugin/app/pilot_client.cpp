@@ -1,4 +1,6 @@
 #include "plugin/app/pilot_client.h"
+#include "plugin/app/chat_hooks.h"
+#include "plugin/app/flight_plan_hooks.h"
 #include "plugin/core/folders.h"
 #include "plugin/network/handshake.h"
 #include "plugin/network/radio_text.h"
@@ -249,6 +251,7 @@ void PilotClient::stop() {
     // messages: after this the simulator calls nothing of ours.
     if (connectDialog_) connectDialog_->destroyWidgets();
     if (disconnectDialog_) disconnectDialog_->destroyWidgets();
+    if (flightPlanDialog_) flightPlanDialog_->destroyWidgets();
     if (messageDialog_) messageDialog_->destroyWidgets();
     if (datarefInspector_) datarefInspector_->destroyWidgets();
     if (fmcDialog_) fmcDialog_->destroyWidgets();
@@ -350,7 +353,8 @@ DisconnectDialog& PilotClient::getDisconnectDialog() {
 }
 
 FlightPlanDialog& PilotClient::getFlightPlanDialog() {
-    if (!flightPlanDialog_) flightPlanDialog_ = std::make_unique<FlightPlanDialog>();
+    if (!flightPlanDialog_)
+        flightPlanDialog_ = std::make_unique<FlightPlanDialog>(flightPlanDialogHooks(*this));
     return *flightPlanDialog_;
 }
 
@@ -516,7 +520,8 @@ ChatWindow& PilotClient::openChatWindow(const std::string& callsign) {
         left = chatWindows_.back()->left() + 15;
         top = chatWindows_.back()->top() - 15;
     }
-    chatWindows_.push_back(new ChatWindow(toUpperAscii(trimWhitespace(callsign)), left, top));
+    chatWindows_.push_back(
+        new ChatWindow(toUpperAscii(trimWhitespace(callsign)), left, top, chatWindowHooks(*this)));
     return *chatWindows_.back();
 }
 

@@ -6,6 +6,7 @@
 #include "plugin/app/debug_console.h"
 #include "plugin/app/own_aircraft_sampler.h"
 #include "plugin/app/packet_dispatch.h"
+#include "plugin/app/published_datarefs.h"
 #include "plugin/app/radios.h"
 #include "plugin/core/config_file.h"
 #include "plugin/network/http_download.h"
@@ -80,6 +81,7 @@ class PilotClient {
     void updateWeatherStation(double now);
     // The connect dialog keeps the pilot's name as last entered.
     void setRealName(const std::string& name) { realName_ = name; }
+    void setOwnCallsign(const std::string& callsign) { ownCallsign_ = callsign; }
     bool isFollowMeCar() const { return followMeCar_; }
     int engineCount() const { return sampler_.engineCount(); }
     int activeCom() const { return radios_.activeCom(); }
@@ -140,6 +142,7 @@ class PilotClient {
     WeatherStationDB& weatherStationDB() { return weatherStationDB_; }
     MultiplayerManager& multiplayer() { return multiplayer_; }
     HttpDownload& download() { return download_; }
+    PublishedDatarefs& publishedDatarefs() { return publishedDatarefs_; }
     const AircraftTypeDB& aircraftTypes() const { return aircraftTypes_; }
     const AirlineDB& airlines() const { return airlines_; }
     const NavaidFinder& navaidFinder() const { return navaidFinder_; }
@@ -302,6 +305,8 @@ class PilotClient {
     PacketDispatcher packets_{PacketDispatchParts{session_, stationList_, radios_, multiplayer_,
                                                   weatherStationDB_, flightPlan_, prefs_,
                                                   chatWindows_, nextPacketPoll_}};
+    // Its accessors read the members above.
+    PublishedDatarefs publishedDatarefs_{*this};
 };
 
 } // namespace xwemp

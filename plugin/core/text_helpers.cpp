@@ -117,6 +117,19 @@ double lenientReal(const std::string& text) {
     return scanLenientReal(text, pos, value) ? value : 0;
 }
 
+int leadingInt(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    const int64_t limit = negative ? -int64_t(INT32_MIN) : int64_t(INT32_MAX);
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(limit, value * 10 + (text[i] - '0'));
+    return static_cast<int>(negative ? -value : value);
+}
+
 std::string formatFixed5(double value) {
     // snprintf's %f follows LC_NUMERIC; X-Plane and our host keep the "C"
     // locale, but a plug-in must not trust that, so fix the decimal point.

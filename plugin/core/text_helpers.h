@@ -30,6 +30,10 @@ int strictDecimalInt(const std::string& text);
 bool scanLenientReal(const std::string& text, size_t& pos, double& value);
 // The same from the start of text; 0 when no number begins there.
 double lenientReal(const std::string& text);
+// The C library's lenient reading of an integer, like atoi: leading blanks,
+// a sign, then digits; 0 when none begin there. Saturates at the int range
+// instead of overflowing.
+int leadingInt(const std::string& text);
 // "%.5f" in the C locale.
 std::string formatFixed5(double value);
 

@@ -54,6 +54,7 @@ PLUGIN_API int XPluginStart(char* outName, char* outSignature, char* outDescript
 PLUGIN_API void XPluginStop(void) {
     guarded("stop", [] {
         mainLoop.stop();
+        if (client) client->publishedDatarefs().unpublish();
         if (client) client->stop();
         SoundPlayer::release();
         PanelGraphics::shutdown();
@@ -63,7 +64,9 @@ PLUGIN_API void XPluginStop(void) {
 
 PLUGIN_API int XPluginEnable(void) {
     guarded("enable", [] {
-        if (client) client->onEnable();
+        if (!client) return;
+        client->onEnable();
+        client->publishedDatarefs().publish();
     });
     return 1;
 }

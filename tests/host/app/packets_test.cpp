@@ -194,6 +194,18 @@ TEST_F(DispatchTest, FlightPlanChangesRefileOnlyWhenSomethingChanged) {
     startClient();
     connect();
     FlightPlan& plan = client->flightPlan();
+    // Only these fields; the dialog's refill then reports the plan invalid,
+    // which is not what this test looks at.
+    plan = FlightPlan();
+    auto changes = [this](const std::vector<std::string>& lines) {
+        Output o = deliver(lines);
+        auto& p = o.printed;
+        p.erase(std::remove_if(
+                    p.begin(), p.end(),
+                    [](const TextLine& l) { return l.text.rfind("Flight plan error: ", 0) == 0; }),
+                p.end());
+        return o;
+    };
     plan.speed = "450";
     plan.speedType = "N";
     plan.level = "350";
@@ -209,11 +221,11 @@ TEST_F(DispatchTest, FlightPlanChangesRefileOnlyWhenSomethingChanged) {
     const std::string head = "$CFEDDF_CTR:ABC123:N450:EDDF:1200::";
     const std::string tail = ":EGLL:01:30:EGKK::";
 
-    auto out = deliver({head + "F350" + tail + "DCT"});
+    auto out = changes({head + "F350" + tail + "DCT"});
     EXPECT_TRUE(out.printed.empty());
     EXPECT_FALSE(contains(sentLines(), "$FP"));
 
-    out = deliver({head + "F370" + tail + "DCT LAM"});
+    out = changes({head + "F370" + tail + "DCT LAM"});
     ASSERT_EQ(out.printed.size(), 1u);
     EXPECT_EQ(out.printed[0].text, "Flightplan changed by EDDF_CTR: cruise altitude, route");
     EXPECT_EQ(out.printed[0].color, kYellow);
@@ -225,14 +237,14 @@ TEST_F(DispatchTest, FlightPlanChangesRefileOnlyWhenSomethingChanged) {
     EXPECT_EQ(sent[0].rfind("$FPABC123:SERVER:", 0), 0u);
     EXPECT_NE(sent[0].find(":F370:EGLL:"), std::string::npos);
 
-    out = deliver({head + "VFR" + tail + "DCT LAM"});
+    out = changes({head + "VFR" + tail + "DCT LAM"});
     ASSERT_EQ(out.printed.size(), 1u);
     EXPECT_EQ(out.printed[0].text, "Flightplan changed by EDDF_CTR: cruise altitude, Alttype");
     EXPECT_EQ(plan.levelType, "VFR");
 
     // A cut-off packet changes only the fields it carries.
     sentLines();
-    out = deliver({"$CFEDDF_CTR:ABC123:N480:EDDF"});
+    out = changes({"$CFEDDF_CTR:ABC123:N480:EDDF"});
     ASSERT_EQ(out.printed.size(), 1u);
     EXPECT_EQ(out.printed[0].text, "Flightplan changed by EDDF_CTR: cruise speed");
     EXPECT_EQ(plan.speed, "480");
@@ -240,7 +252,7 @@ TEST_F(DispatchTest, FlightPlanChangesRefileOnlyWhenSomethingChanged) {
     EXPECT_EQ(plan.route, "DCT LAM");
     EXPECT_EQ(plan.depTime, "1200");
     EXPECT_EQ(plan.levelType, "VFR");
-    out = deliver({"$CFEDDF_CTR:ABC123"});
+    out = changes({"$CFEDDF_CTR:ABC123"});
     EXPECT_TRUE(out.printed.empty());
     EXPECT_EQ(sentLines().size(), 1u) << "one re-filing, for the speed";
 }
@@ -360,6 +372,7 @@ TEST_F(DispatchTest, SelcalAtMostOncePerTenSeconds) {
 TEST_F(DispatchTest, FlightPlanQueryFilesOnlyAValidPlan) {
     startClient();
     connect();
+    client->flightPlan() = FlightPlan();
     deliver({"$CQEDDF_TWR:ABC123:FP"});
     EXPECT_FALSE(client->isFlightPlanFiled());
     EXPECT_TRUE(sentLines().empty());

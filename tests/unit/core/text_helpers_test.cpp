@@ -89,3 +89,20 @@ TEST(TextHelpers, FormatFixed5) {
     EXPECT_EQ(formatFixed5(-0.000001), "-0.00000");
     EXPECT_EQ(formatFixed5(-122.123456), "-122.12346");
 }
+
+TEST(TextHelpers, LeadingIntReadsLeadingDigitsAndSaturates) {
+    const std::pair<const char*, int> cases[] = {
+        {"123", 123},
+        {"  42abc", 42},
+        {"-7", -7},
+        {"+5", 5},
+        {"", 0},
+        {"abc", 0},
+        {"0007", 7},
+        {"99999999999999999999", 2147483647},
+        {"-99999999999999999999", -2147483647 - 1},
+        {"12 34", 12},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(leadingInt(text), value) << text;
+}
