@@ -7,7 +7,20 @@
 
 #include "XPLMGraphics.h"
 
+#if XWEMP_PNG_WITH_STB
+// No libpng for mingw-w64 in Debian: the Windows build decodes with stb_image
+// and applies the same transforms (expand, 8 bits, BGR, gamma) itself.
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 8192
+#include <stb/stb_image.h>
+
+#include <cmath>
+#else
 #include <png.h>
+#endif
 
 #include <cerrno>
 #include <csetjmp>
@@ -21,6 +34,7 @@ namespace xwemp {
 
 namespace {
 
+#if !XWEMP_PNG_WITH_STB
 struct PngSource {
     const uint8_t* data;
     size_t size;
@@ -40,6 +54,7 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 }
 
 void pngWarning(png_structp, png_const_charp) {}
+#endif
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -72,6 +87,71 @@ TextureState& textures() {
 
 } // namespace
 
+#if XWEMP_PNG_WITH_STB
+namespace {
+
+uint32_t be32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+// The gAMA chunk's value, or 0 when there is none before the image data.
+double pngFileGamma(const uint8_t* data, size_t size) {
+    size_t at = 8;
+    while (at + 12 <= size) {
+        const uint32_t length = be32(data + at);
+        if (length > size - at - 12) break;
+        const uint8_t* type = data + at + 4;
+        if (std::memcmp(type, "IDAT", 4) == 0) break;
+        if (std::memcmp(type, "gAMA", 4) == 0 && length == 4)
+            return be32(data + at + 8) / 100000.0;
+        at += 12 + size_t(length);
+    }
+    return 0;
+}
+
+} // namespace
+
+int readPngImageFromMemory(const uint8_t* data, size_t size, ImageData& image) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0 || size > size_t(INT32_MAX)) return -1;
+    int width = 0, height = 0, components = 0;
+    if (!stbi_info_from_memory(data, int(size), &width, &height, &components)) return -1;
+    if (int64_t(width) * height > kMaxImagePixels) return -1;
+    const int channels = (components == 2 || components == 4) ? 4 : 3;
+    int got = 0;
+    stbi_uc* decoded = stbi_load_from_memory(data, int(size), &width, &height, &got, channels);
+    if (!decoded) return -1;
+    const size_t rowBytes = size_t(width) * size_t(channels);
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[rowBytes * size_t(height)]);
+    if (!pixels) {
+        stbi_image_free(decoded);
+        return -1;
+    }
+    double fileGamma = pngFileGamma(data, size);
+    if (fileGamma <= 0) fileGamma = 0.5555555555555556;
+    const double exponent = 1.0 / (fileGamma * 2.2);
+    uint8_t table[256];
+    for (int v = 0; v < 256; ++v)
+        table[v] = uint8_t(std::lround(255.0 * std::pow(v / 255.0, exponent)));
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = decoded + size_t(y) * rowBytes;
+        uint8_t* out = pixels.get() + size_t(height - 1 - y) * rowBytes;
+        for (int x = 0; x < width; ++x, in += channels, out += channels) {
+            out[0] = table[in[2]];
+            out[1] = table[in[1]];
+            out[2] = table[in[0]];
+            if (channels == 4) out[3] = in[3];
+        }
+    }
+    stbi_image_free(decoded);
+    image.pixels = std::move(pixels);
+    image.width = width;
+    image.height = height;
+    image.padding = 0;
+    image.channels = channels;
+    return 0;
+}
+#else
 int readPngImageFromMemory(const uint8_t* data, size_t size, ImageData& image) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return -1;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarning);
@@ -126,6 +206,8 @@ int readPngImageFromMemory(const uint8_t* data, size_t size, ImageData& image) {
     image.channels = channels;
     return 0;
 }
+
+#endif
 
 int readPngImage(const std::string& path, ImageData& image) {
     std::vector<uint8_t> data;
