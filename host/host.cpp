@@ -1,3 +1,4 @@
+#include "host/sim_controls.h"
 #include "host/state.h"
 #include "host/widgets/widgets.h"
 #include "sdk/win/platform.h"
@@ -148,6 +149,7 @@ void reset(const ResetOptions& options) {
     fs::create_directories(fs::path(s.xplaneDir) / "Resources" / "plugins" / "X-Wemp Resources",
                            ec);
     if (options.withResources) copyResources(s);
+    installAirways(s.xplaneDir);
     // The simulator runs from the build tree, not from its X-Plane folder: it
     // names the executable it stands for, so a plug-in finds its resources
     // beside it as it would in X-Plane.

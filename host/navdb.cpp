@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,8 +49,12 @@ XPLMNavType typeFromText(const std::string& t) {
 }
 
 // From the build, not __FILE__: a compiler cache may write that relative to the build folder.
+std::string fixturePath(const char* name) {
+    return std::string(XWEMP_HOST_SOURCE_DIR) + "/" + name;
+}
+
 std::string defaultPath() {
-    return std::string(XWEMP_HOST_SOURCE_DIR) + "/navdb.dat";
+    return fixturePath("navdb.dat");
 }
 
 void ensureLoaded();
@@ -115,6 +120,16 @@ bool loadNavDatabase(const std::string& path) {
 
 void loadDefaultNavDatabase() {
     loadNavDatabase(defaultPath());
+}
+
+bool installAirways(const std::string& xplaneDir, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path folder = fs::path(xplaneDir) / "Resources" / "Earth Nav Data";
+    fs::create_directories(folder, ec);
+    fs::copy_file(path.empty() ? fixturePath("awy.dat") : path, folder / "awy.dat",
+                  fs::copy_options::overwrite_existing, ec);
+    return !ec;
 }
 
 namespace {

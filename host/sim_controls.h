@@ -20,6 +20,9 @@ void clearFms();
 // format; false when it cannot be read (the database is then empty).
 bool loadNavDatabase(const std::string& path);
 void loadDefaultNavDatabase();
+// Puts an airway file (host/awy.dat, beside navdb.dat, by default) where
+// X-Plane keeps it: "Resources/Earth Nav Data/awy.dat".
+bool installAirways(const std::string& xplaneDir, const std::string& path = {});
 
 // The number of aircraft X-Plane draws (the user's included), 1 to 20.
 void setAircraftSlots(int count);

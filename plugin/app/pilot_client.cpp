@@ -7,6 +7,7 @@
 #include "plugin/core/text_helpers.h"
 #include "plugin/core/texts.h"
 #include "plugin/app/callbacks.h"
+#include "plugin/xplane/nav_database.h"
 #include "plugin/ui/panel_graphics.h"
 #include "plugin/audio/sound_player.h"
 
@@ -54,6 +55,11 @@ void PilotClient::connectHooks() {
     cduWindow_.setHooks(makeCduHooks());
     connectTcasHooks();
     debugConsole_.setReleaseFocus([this] { cduWindow_.releaseKeyboardFocus(); });
+    // The finder reads the position when asked, not the last sample.
+    navaidFinder_.setSources(&xplaneNavDatabase(), [](float& latitude, float& longitude) {
+        latitude = float(DataRef<double>("sim/flightmodel/position/latitude").get());
+        longitude = float(DataRef<double>("sim/flightmodel/position/longitude").get());
+    });
 
     NetSessionHooks net;
     net.print = [this](int color, const std::string& text) {
@@ -244,6 +250,8 @@ void PilotClient::stop() {
     if (connectDialog_) connectDialog_->destroyWidgets();
     if (disconnectDialog_) disconnectDialog_->destroyWidgets();
     if (messageDialog_) messageDialog_->destroyWidgets();
+    if (datarefInspector_) datarefInspector_->destroyWidgets();
+    if (fmcDialog_) fmcDialog_->destroyWidgets();
 }
 
 void PilotClient::onEnable() {
@@ -347,7 +355,15 @@ FlightPlanDialog& PilotClient::getFlightPlanDialog() {
 }
 
 FmcDialog& PilotClient::getFmcDialog() {
-    if (!fmcDialog_) fmcDialog_ = std::make_unique<FmcDialog>();
+    if (!fmcDialog_) {
+        FmcDialogHooks hooks;
+        hooks.setRoute = [this](const std::string& route) { flightPlan_.route = route; };
+        hooks.refreshFlightPlan = [this] { getFlightPlanDialog().fill(true); };
+        const std::string sep(1, kDirSeparator);
+        fmcDialog_ = std::make_unique<FmcDialog>(
+            xplaneNavDatabase(), std::move(hooks), resourceDirectory() + "SidStar" + sep,
+            hostDirectory() + "Resources" + sep + "Earth Nav Data" + sep + "awy.dat");
+    }
     return *fmcDialog_;
 }
 
@@ -359,7 +375,9 @@ MessageDialog& PilotClient::getMessageDialog() {
 }
 
 DatarefInspector& PilotClient::getDatarefInspector() {
-    if (!datarefInspector_) datarefInspector_ = std::make_unique<DatarefInspector>();
+    if (!datarefInspector_)
+        datarefInspector_ =
+            std::make_unique<DatarefInspector>([this] { cduWindow_.takeKeyboardFocus(); });
     return *datarefInspector_;
 }
 

@@ -2,9 +2,11 @@
 
 #include "plugin/core/folders.h"
 #include "plugin/core/log.h"
+#include "plugin/core/nav_helpers.h"
 #include "plugin/core/text_helpers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
@@ -150,6 +152,62 @@ std::vector<Livery> AirlineDB::liveriesOf(const std::string& airline) const {
     for (const Livery& l : liveries_)
         if (l.airline == code) out.push_back(l);
     return out;
+}
+
+std::vector<std::string> NavaidFinder::find(const std::string& identifier) const {
+    std::vector<std::string> lines;
+    if (!database_ || !ownPosition_) return lines;
+    float latitude = 0, longitude = 0;
+    ownPosition_(latitude, longitude);
+    const std::string id = toUpperAscii(identifier);
+    for (int type : {kNavVor, kNavNdb, kNavFix, kNavDme, kNavIls, kNavAirport}) {
+        const int ref = database_->find(nullptr, id.c_str(), &latitude, &longitude, type);
+        if (ref == kNavNotFound) continue;
+        std::string line = describe(ref, latitude, longitude, kFindRadiusNm);
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string NavaidFinder::describe(int navaid, float latitude, float longitude, float maxNm) const {
+    NavaidInfo n;
+    if (!database_ || !database_->info(navaid, n)) return "";
+    const double distance = greatCircleDistanceNm(latitude, longitude, n.latitude, n.longitude);
+    if (!(distance <= maxNm)) return "";
+    // A navaid under the aircraft has no course: 0, not a NaN made an int.
+    double course = initialCourseDeg(latitude, longitude, n.latitude, n.longitude);
+    if (!std::isfinite(course)) course = 0;
+    const std::string tail = " " + std::to_string(int(course)) + "*/" +
+                             std::to_string(int(distance)) + "nm (" + (n.latitude > 0 ? "N" : "S") +
+                             formatDegreesDms(n.latitude) + (n.longitude > 0 ? " E" : " W") +
+                             formatDegreesDms(n.longitude) + ")";
+    std::string frequency;
+    if (n.type == kNavNdb) {
+        frequency = std::to_string(n.frequency);
+    } else {
+        frequency = formatFixed5(float(n.frequency) / 100.0f);
+        const size_t dot = frequency.find('.');
+        if (dot != std::string::npos) frequency.resize(std::min(frequency.size(), dot + 4));
+    }
+    switch (n.type) {
+    case kNavAirport:
+        return "ARP " + n.id + " " + n.name + tail;
+    case kNavNdb:
+        return "NDB " + n.id + " " + frequency + tail;
+    case kNavVor:
+        return "VOR " + n.id + " " + frequency + tail;
+    case kNavIls:
+        return "ILS " + n.id + " " + frequency + " crs " +
+               std::to_string(
+                   std::isfinite(n.heading) && std::fabs(n.heading) < 1e9f ? int(n.heading) : 0) +
+               tail;
+    case kNavFix:
+        return "FIX " + n.id + tail;
+    case kNavDme:
+        return "DME " + n.id + " " + frequency + tail;
+    default:
+        return "";
+    }
 }
 
 } // namespace xwemp

@@ -1,8 +1,11 @@
 #pragma once
 // Aircraft types (Doc 8643), airlines and liveries, read once from the
 // resource folder, and the navaid search.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "plugin/core/nav_database.h"
 
 namespace xwemp {
 
@@ -70,10 +73,29 @@ class AirlineDB {
 // so an unterminated last line is not read.
 std::vector<std::string> readReferenceLines(const std::string& path, bool& opened);
 
+// The ".FIND" answer: the nearest navaid of each kind with an identifier,
+// one line each, with bearing, distance and position from the own aircraft.
 class NavaidFinder {
   public:
-    std::vector<std::string> find(const std::string&) const { return {}; }
-    std::string describe(int, float, float, float) const { return {}; }
+    // Largest distance find lists, in nautical miles.
+    static constexpr float kFindRadiusNm = 100;
+    using PositionSource = std::function<void(float& latitude, float& longitude)>;
+
+    NavaidFinder() = default;
+    // The simulator layer gives the database and the own position; without
+    // them find lists nothing.
+    void setSources(const NavDatabase* database, PositionSource ownPosition) {
+        database_ = database;
+        ownPosition_ = std::move(ownPosition);
+    }
+    // At most one line per kind: VOR, NDB, fix, DME, ILS, airport.
+    std::vector<std::string> find(const std::string& identifier) const;
+    // One line, or "" when the navaid is farther than maxNm or of another kind.
+    std::string describe(int navaid, float latitude, float longitude, float maxNm) const;
+
+  private:
+    const NavDatabase* database_ = nullptr;
+    PositionSource ownPosition_;
 };
 
 } // namespace xwemp

@@ -47,6 +47,13 @@ bool LineBuffer::hasCompleteLine() const {
     return data_.find_first_of("\r\n", from) != std::string::npos;
 }
 
+std::string LineBuffer::takeRest() {
+    dropPendingLf();
+    std::string rest = data_.substr(start_);
+    clear();
+    return rest;
+}
+
 void LineBuffer::clear() {
     data_.clear();
     start_ = 0;

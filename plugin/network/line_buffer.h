@@ -17,6 +17,9 @@ class LineBuffer {
     // already exceeds the limit.
     Take take(std::string& line);
     bool hasCompleteLine() const;
+    // The bytes after the last line end (a last line the peer never ended);
+    // empties the buffer.
+    std::string takeRest();
     // Bytes waiting that no line taken has used yet.
     size_t size() const { return data_.size() - start_; }
     void clear();

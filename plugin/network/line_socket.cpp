@@ -215,6 +215,11 @@ bool LineSocket::writeLine(const std::string& text) {
     return open_;
 }
 
+std::string LineSocket::takeUnterminatedRest() {
+    if (!open_ || !atEnd_ || buffer_.hasCompleteLine()) return "";
+    return buffer_.takeRest();
+}
+
 std::string LineSocket::getLastError() const {
     return lastError_;
 }

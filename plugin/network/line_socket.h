@@ -50,6 +50,8 @@ class LineSocket {
     // True when a complete line is buffered or the stream has ended.
     bool hasWaitingData();
     bool hadReadError() const { return readError_; }
+    // After the peer closed: the bytes of a last line it never ended.
+    std::string takeUnterminatedRest();
 
     const std::string& getHostText() const { return host_; }
     const std::string& getPortText() const { return port_; }

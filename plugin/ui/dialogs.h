@@ -1,6 +1,8 @@
 #pragma once
 // The XPWidgets dialogs not built yet: each exists with its operations, which
 // do nothing, so the menu and messages have something to reach.
+#include "plugin/ui/dataref_inspector.h"
+#include "plugin/ui/fmc_dialog.h"
 #include "plugin/ui/message_dialog.h"
 
 #include <cstdint>
@@ -21,22 +23,6 @@ class FlightPlanDialog {
     void setAircraftTypeFromSim() {}
     void setFollowMeCarMode(bool) {}
     bool submit(bool) { return false; }
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
-
-class FmcDialog {
-  public:
-    void show() {}
-    void hide() {}
-    void setFromFlightPlan(const std::string&, const std::string&, const std::string&) {}
-    void exportToFms() {}
-    int handleMessage(int, intptr_t, intptr_t) { return 0; }
-};
-
-class DatarefInspector {
-  public:
-    void show() {}
-    void hide() {}
     int handleMessage(int, intptr_t, intptr_t) { return 0; }
 };
 
