@@ -102,8 +102,7 @@ double pngFileGamma(const uint8_t* data, size_t size) {
         if (length > size - at - 12) break;
         const uint8_t* type = data + at + 4;
         if (std::memcmp(type, "IDAT", 4) == 0) break;
-        if (std::memcmp(type, "gAMA", 4) == 0 && length == 4)
-            return be32(data + at + 8) / 100000.0;
+        if (std::memcmp(type, "gAMA", 4) == 0 && length == 4) return be32(data + at + 8) / 100000.0;
         at += 12 + size_t(length);
     }
     return 0;

@@ -194,10 +194,10 @@ struct VertexKey {
 };
 struct VertexKeyHash {
     size_t operator()(const VertexKey& k) const {
-        size_t h = 1469598103934665603ull;
+        uint64_t h = 1469598103934665603ull;
         for (uint32_t b : k.bits)
             h = (h ^ b) * 1099511628211ull;
-        return h;
+        return size_t(h ^ (h >> 32));
     }
 };
 

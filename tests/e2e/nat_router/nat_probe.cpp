@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     std::string line;
     xwemp::MultiplayerManager mp;
     mp.hooks().printDebug = [&line](int, const std::string& text) { line = text; };
+    mp.hooks().resourceDirectory = [] { return std::string(XWEMP_RESOURCES_DIR "/"); };
     if (!mp.init(true, 1024, 5000, 0, "A320")) {
         std::cerr << "multiplayer init failed\n";
         return 1;

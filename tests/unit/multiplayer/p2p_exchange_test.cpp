@@ -121,6 +121,7 @@ class P2pExchange : public ::testing::Test {
         h.microseconds = [this] { return clock_; };
         h.elapsedSeconds = [this] { return elapsed_; };
         h.ownCallsign = [] { return std::string("OWN"); };
+        h.resourceDirectory = [] { return std::string(XWEMP_RESOURCES_DIR "/"); };
         h.localAddress = [] { return htonl(ip(192, 168, 1, 10)); };
         h.ownAircraft = [this] {
             OwnAircraft a;

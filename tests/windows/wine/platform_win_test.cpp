@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,14 @@ TEST(WindowsPlatform, PathsClocksAndFiles) {
     EXPECT_EQ(GetFileAttributesW(platform::widen(from).c_str()), INVALID_FILE_ATTRIBUTES);
     DeleteFileW(platform::widen(to).c_str());
     RemoveDirectoryW(platform::widen(dir).c_str());
+}
+
+TEST(WindowsClipboard, NonAsciiTextRoundTrips) {
+    const std::string text = "EDDF DCT \xC3\x9C\xC3\x96 UL1 RTT\r\nRMK/\xE2\x82\xAC";
+    ASSERT_TRUE(platform::setClipboardText(text));
+    std::string back;
+    ASSERT_TRUE(platform::getClipboardText(back));
+    EXPECT_EQ(back, text);
 }
 
 TEST(WindowsPlatform, ShellOpenRefusesNothingToOpen) {
