@@ -64,9 +64,7 @@ void CduWindow::destroyWindow() {
     if (!window_) return;
     window_.destroy();
     hasKeyboardFocus_ = false;
-    dragging_ = false;
-    keyPressed_ = false;
-    pressedKey_ = 0;
+    gesture_.reset();
 }
 
 void CduWindow::show() {
@@ -350,40 +348,20 @@ int CduWindow::handleMouse(int x, int y, int status) {
     case xplm_MouseDown: {
         if (window_) XPLMBringWindowToFront(window_.id());
         if (isMainOrAcars()) takeKeyboardFocus();
-        const int key = hitTest(x, y);
-        if (key != 0) {
-            pressedKey_ = key;
-            keyPressed_ = true;
-        } else {
-            dragX_ = x;
-            dragY_ = y;
-            dragging_ = true;
-        }
+        gesture_.down(x, y, hitTest(x, y));
         return 1;
     }
     case xplm_MouseDrag:
-        if (dragging_) {
-            left_ += x - dragX_;
-            top_ += y - dragY_;
+        if (gesture_.drag(x, y, left_, top_)) {
             right_ = left_ + width_;
             bottom_ = top_ - height_;
             if (window_) XPLMSetWindowGeometry(window_.id(), left_, top_, right_, bottom_);
-            dragX_ = x;
-            dragY_ = y;
             return 1;
         }
-        return keyPressed_ ? 1 : 0;
+        return gesture_.pressing() ? 1 : 0;
     case xplm_MouseUp:
-        if (dragging_) {
-            dragging_ = false;
-            return 1;
-        }
-        if (keyPressed_) {
-            const int key = pressedKey_;
-            keyPressed_ = false;
-            pressedKey_ = 0;
-            if (hitTest(x, y) == key) pressLineSelectKey(key);
-        }
+        if (gesture_.endDrag()) return 1;
+        if (int key = gesture_.release(hitTest(x, y))) pressLineSelectKey(key);
         return 0;
     default:
         return 0;

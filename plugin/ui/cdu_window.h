@@ -5,6 +5,7 @@
 #include "plugin/core/text_colors.h"
 #include "plugin/network/station_list.h"
 #include "plugin/ui/cdu_hooks.h"
+#include "plugin/xplane/press_or_drag.h"
 #include "plugin/xplane/window.h"
 
 #include <array>
@@ -158,11 +159,7 @@ class CduWindow : public WindowHandler {
     ComTextSink comTextSink_;
     CduHooks hooks_;
 
-    int dragX_ = 0;
-    int dragY_ = 0;
-    bool dragging_ = false;
-    bool keyPressed_ = false;
-    int pressedKey_ = 0;
+    PressOrDrag gesture_;
     bool hasKeyboardFocus_ = false;
     int charWidth_ = 0;
     int charHeight_ = 0;

@@ -252,36 +252,17 @@ int ChatWindow::handleMouse(int x, int y, int status) {
     case xplm_MouseDown:
         if (window_) XPLMBringWindowToFront(window_.id());
         if (expanded_) takeKeyboardFocus();
-        if (int button = hitTitleButton(x, y)) {
-            pressedButton_ = button;
-            buttonPressed_ = true;
-            return 1;
-        }
-        dragX_ = x;
-        dragY_ = y;
-        dragging_ = true;
+        gesture_.down(x, y, hitTitleButton(x, y));
         return 1;
     case xplm_MouseDrag:
-        if (dragging_) {
-            left_ += x - dragX_;
-            top_ += y - dragY_;
-            dragX_ = x;
-            dragY_ = y;
+        if (gesture_.drag(x, y, left_, top_)) {
             applyGeometry();
             return 1;
         }
-        return buttonPressed_ ? 1 : 0;
+        return gesture_.pressing() ? 1 : 0;
     case xplm_MouseUp:
-        if (dragging_) {
-            dragging_ = false;
-            return 1;
-        }
-        if (buttonPressed_) {
-            const int button = pressedButton_;
-            buttonPressed_ = false;
-            pressedButton_ = 0;
-            if (hitTitleButton(x, y) == button) pressTitleButton(button);
-        }
+        if (gesture_.endDrag()) return 1;
+        if (int button = gesture_.release(hitTitleButton(x, y))) pressTitleButton(button);
         return 0;
     default:
         return 0;

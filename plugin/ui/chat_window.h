@@ -2,6 +2,7 @@
 // A private-message window for one or more callsigns: what the pilot types
 // goes to every callsign in its title, and their messages appear in it.
 #include "plugin/core/text_colors.h"
+#include "plugin/xplane/press_or_drag.h"
 #include "plugin/xplane/window.h"
 
 #include <deque>
@@ -86,11 +87,7 @@ class ChatWindow : public WindowHandler {
     bool dark_ = false;
     bool hasKeyboardFocus_ = false;
     bool expanded_ = true;
-    bool buttonPressed_ = false;
-    bool dragging_ = false;
-    int dragX_ = 0;
-    int dragY_ = 0;
-    int pressedButton_ = 0;
+    PressOrDrag gesture_;
     std::deque<TextLine> lines_;
     std::vector<std::string> recipients_;
     std::string title_;

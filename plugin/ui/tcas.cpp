@@ -148,9 +148,7 @@ void Tcas::destroyWindow() {
     loop_.stop();
     if (window_) XPLMDestroyWindow(window_);
     window_ = nullptr;
-    dragging_ = false;
-    buttonPressed_ = false;
-    pressedZone_ = 0;
+    gesture_.reset();
 }
 
 // ---- traffic -------------------------------------------------------------------
@@ -493,46 +491,26 @@ void Tcas::actOnZone(int zone) {
 
 int Tcas::handleMouse(int x, int y, int status) {
     if (!mainWindowShown() || !displayOn_) {
-        dragging_ = false;
-        buttonPressed_ = false;
+        gesture_.reset();
         return 0;
     }
     switch (status) {
     case xplm_MouseDown: {
         if (window_) XPLMBringWindowToFront(window_);
-        const int zone = zoneAt(x, y);
-        if (zone != 0) {
-            pressedZone_ = zone;
-            buttonPressed_ = true;
-        } else {
-            dragX_ = x;
-            dragY_ = y;
-            dragging_ = true;
-        }
+        gesture_.down(x, y, zoneAt(x, y));
         return 1;
     }
     case xplm_MouseDrag:
-        if (dragging_) {
-            left_ += x - dragX_;
-            top_ += y - dragY_;
+        if (gesture_.drag(x, y, left_, top_)) {
             right_ = left_ + kSize;
             bottom_ = top_ - kSize;
             if (window_) XPLMSetWindowGeometry(window_, left_, top_, right_, bottom_);
-            dragX_ = x;
-            dragY_ = y;
             return 1;
         }
-        return buttonPressed_ ? 1 : 0;
+        return gesture_.pressing() ? 1 : 0;
     case xplm_MouseUp:
-        if (dragging_) {
-            dragging_ = false;
-            return 1;
-        }
-        if (buttonPressed_) {
-            buttonPressed_ = false;
-            if (zoneAt(x, y) == pressedZone_) actOnZone(pressedZone_);
-            pressedZone_ = 0;
-        }
+        if (gesture_.endDrag()) return 1;
+        if (int zone = gesture_.release(zoneAt(x, y))) actOnZone(zone);
         return 0;
     default:
         return 0;

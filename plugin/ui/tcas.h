@@ -5,6 +5,7 @@
 // ages them, picks what the range and display mode show and evaluates the
 // advisories. The window draws the texts; the status panel draws the
 // background and the symbols from the state read here.
+#include "plugin/xplane/press_or_drag.h"
 #include "plugin/xplane/flight_loop.h"
 #include "plugin/xplane/window.h"
 
@@ -128,10 +129,7 @@ class Tcas : public WindowHandler {
     TcasHooks hooks_;
     void* window_ = nullptr;
     FlightLoop loop_;
-    bool dragging_ = false;
-    bool buttonPressed_ = false;
-    int dragX_ = 0, dragY_ = 0;
-    int pressedZone_ = 0;
+    PressOrDrag gesture_;
     bool soundOn_ = true;
     int8_t displayMode_ = kAll;
     int left_ = 50, top_ = 720, right_ = 250, bottom_ = 520;
