@@ -5,6 +5,7 @@
 #include "host/host.h"
 #include "host/plugin_loader.h"
 #include "host/widgets/widgets.h"
+#include "tests/e2e/connect/connect_form.h"
 #include "tools/koru-server/src/koru_server.h"
 
 #include <chrono>
@@ -46,19 +47,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     host::runFrames(2);
-    // The connect dialog as the pilot fills it in (as the connect end-to-end test does).
     host::pickMenuItem({"Plugins", "X-Wemp", "Connect..."});
     host::runFrames(1);
-    host::click(156, 714);
-    host::typeText("test1");
-    host::click(200, 671);
-    host::typeText("Jane Pilot");
-    host::click(166, 649);
-    host::typeText("eddf");
-    host::click(348, 671);
-    host::typeText("123456");
-    host::click(348, 649);
-    host::typeText("pw42");
+    xwemp::test::fillConnectDialog();
     host::clickWidget("Connect");
     for (int i = 0; i < 1000 && countReceived(server, "$NV") == 0; ++i) {
         host::runFrames(1, 0.01);

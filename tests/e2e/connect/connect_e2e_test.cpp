@@ -6,6 +6,7 @@
 #include "host/plugin_loader.h"
 #include "host/widgets/widgets.h"
 #include "sdk/win/platform.h"
+#include "tests/e2e/connect/connect_form.h"
 #include "tools/koru-server/src/koru_server.h"
 
 #include <chrono>
@@ -75,17 +76,7 @@ TEST_P(ConnectE2e, PilotConnectsReportsAndDisconnects) {
     ASSERT_EQ(host::pickMenuItem({"Plugins", "X-Wemp", "Connect..."}), host::MenuPick::Picked);
     host::runFrames(1);
     ASSERT_TRUE(host::widgetShown(host::findWidget("Koru Network Connect")));
-    // Click into each field as the pilot would (middle of its rectangle).
-    host::click(156, 714);
-    host::typeText("test1");
-    host::click(200, 671);
-    host::typeText("Jane Pilot");
-    host::click(166, 649);
-    host::typeText("eddf");
-    host::click(348, 671);
-    host::typeText("123456");
-    host::click(348, 649);
-    host::typeText("pw42");
+    xwemp::test::fillConnectDialog();
     ASSERT_TRUE(host::clickWidget("Connect"));
     EXPECT_FALSE(host::widgetShown(host::findWidget("Koru Network Connect")));
     // No flight plan on file: the pilot is told so.
