@@ -66,13 +66,17 @@ class PilotInterfaceE2e : public xwemp::test::OnlinePilotTest {
     }
 
     // Opens a popup and picks the item drawn with this text.
-    static void pick(const Rect& popup, const std::string& item) {
+    [[nodiscard]] static bool pick(const Rect& popup, const std::string& item) {
         host::click((popup.left + popup.right) / 2, middleY(popup));
         host::runFrames(1);
         const host::DrawnString* shown = drawn(item);
-        ASSERT_NE(shown, nullptr) << item << " not in the open menu\n" << host::screenText();
+        if (!shown) {
+            ADD_FAILURE() << item << " not in the open menu:\n" << host::screenText();
+            return false;
+        }
         host::click(shown->x + 4, shown->y + 4);
         host::runFrames(1);
+        return true;
     }
 
     // The main window's MAIN page, through the line select key beside its
@@ -103,16 +107,16 @@ TEST_F(PilotInterfaceE2e, FlightPlanFiledFromTheDialog) {
     host::runFrames(1);
     ASSERT_TRUE(host::widgetShown(host::findWidget("International Flight Plan")));
 
-    pick(kRulesPopup, "I  (IFR)");
-    pick(kFlightTypePopup, "S  (Scheduled Air Transport)");
+    ASSERT_TRUE(pick(kRulesPopup, "I  (IFR)"));
+    ASSERT_TRUE(pick(kFlightTypePopup, "S  (Scheduled Air Transport)"));
     retype(kAircraftType, "b738");
     // The type search follows what was typed; its pick sets the wake category.
     host::runFrames(1);
-    pick(kTypeSearchPopup, "B738 (BOEING 737-800)");
+    ASSERT_TRUE(pick(kTypeSearchPopup, "B738 (BOEING 737-800)"));
     retype(kDeparture, "eddf");
     retype(kDepTime, "1430");
     retype(kSpeed, "0450");
-    pick(kLevelTypePopup, "F  (Flight Level)");
+    ASSERT_TRUE(pick(kLevelTypePopup, "F  (Flight Level)"));
     retype(kLevel, "350");
     retype(kRoute, "anek1b aneki y163 nator");
     retype(kDestination, "lszh");
@@ -134,7 +138,7 @@ TEST_F(PilotInterfaceE2e, FlightPlanFiledFromTheDialog) {
 }
 
 TEST_F(PilotInterfaceE2e, PrivateMessageOpensInTheChatWindow) {
-    openMainPage();
+    ASSERT_NO_FATAL_FAILURE(openMainPage());
     typeLine(".chat other1");
     host::runFrames(1);
     ASSERT_TRUE(host::screenShows("OTHER1"));
@@ -152,7 +156,7 @@ TEST_F(PilotInterfaceE2e, PrivateMessageOpensInTheChatWindow) {
 }
 
 TEST_F(PilotInterfaceE2e, DotMsgFromTheScratchpad) {
-    openMainPage();
+    ASSERT_NO_FATAL_FAILURE(openMainPage());
     typeLine(".MSG other1 see you at the hold");
     ASSERT_TRUE(runUntil([&] { return count("#TM") == 1; }));
     EXPECT_EQ(server_.receivedLines().back(), "#TMTEST1:OTHER1:see you at the hold");
