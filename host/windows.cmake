@@ -1,10 +1,10 @@
 # The stand-in for Windows (the 64-bit cross-build): its XPLM implementation
 # as XPLM_64.dll, its XPWidgets implementation built on that as
 # XPWidgets_64.dll, and xwemp-host.exe beside them, so a Windows plug-in
-# imports from DLLs of the names X-Plane's have. No OpenGL context here:
-# drawing is recorded, no pixel drawn.
+# imports from DLLs of the names X-Plane's have. Drawing goes to an OpenGL
+# context on a hidden window where there is a display (Wine under Xvfb).
 set(_core ${_host_srcs})
-list(FILTER _core EXCLUDE REGEX "/(widgets/[^/]*|gl/offscreen)\\.cpp$")
+list(FILTER _core EXCLUDE REGEX "/widgets/[^/]*\\.cpp$")
 file(GLOB _widget_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/widgets/*.cpp)
 
 # The SDK's headers and platform macros, without the plug-in's import libraries.

@@ -66,4 +66,7 @@ grep -qx '\$NVWINE1:SERVER:WINE1:0' <<<"$lines" || fail "no waiting packet"
 reports=$(grep -c '^@S:WINE1:1200:' <<<"$lines" || true)
 [ "$reports" -ge 2 ] || fail "$reports position reports, not at least 2"
 [ "$(tail -n 1 <<<"$lines")" = '#DPWINE1' ] || fail "the logoff is not the last line"
+# PNG signature: the host drew the frame with OpenGL and read it back.
+[ "$(head -c 4 "$work/connect-dialog.png" 2>/dev/null | tail -c 3)" = PNG ] \
+  || fail "no screenshot of the connect dialog"
 exit "$status"
