@@ -36,31 +36,19 @@ NARROW_CALLS = [
 FILE_REMOVE = re.compile(FREE + r"(remove|rename)\s*\(")
 
 
+COMMENT_OR_LITERAL = re.compile(
+    r"//[^\n]*|/\*.*?(?:\*/|$)|\"(?:\\.|[^\"\\\n])*\"?|'(?:\\.|[^'\\\n])*'?", re.S)
+
+
 def code_only(text):
     """The text with comments and the insides of string and character
     literals blanked, line breaks kept, so messages and notes never match."""
-    out = []
-    i, n = 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            i = n if j < 0 else j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("\n" * text.count("\n", i, j))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c and text[j] != "\n":
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + c)
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    def blank(m):
+        t = m.group(0)
+        if t.startswith("/"):
+            return "\n" * t.count("\n")
+        return t[0] * 2
+    return COMMENT_OR_LITERAL.sub(blank, text)
 
 
 def arguments(line, start):
