@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include "plugin/multiplayer/socket_compat.h"
+#include "sdk/win/files.h"
 #include <cstdio>
 
 namespace xwemp {
@@ -221,7 +222,7 @@ void PilotClient::readStartConfig() {
     session_.setConnectDeadline(prefs_.connectTimeout);
 
     const std::string icaoPath = resourceDirectory() + kIcaoTableFile;
-    if (FILE* f = std::fopen(icaoPath.c_str(), "r"))
+    if (FILE* f = platform::openFile(icaoPath, "r"))
         std::fclose(f);
     else
         cduWindow_.print(kRed,

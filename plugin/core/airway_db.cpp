@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "plugin/core/text_helpers.h"
+#include "sdk/win/files.h"
 
 namespace xwemp {
 
@@ -31,7 +32,7 @@ double planeDistance(double lat1, double lon1, double lat2, double lon2) {
 } // namespace
 
 AirwayDB::AirwayDB(const std::string& path, const NavDatabase& navigation) : nav_(navigation) {
-    FILE* f = std::fopen(path.c_str(), "r");
+    FILE* f = platform::openFile(path, "r");
     if (!f) return;
     char buffer[kReadBuffer];
     int lineNumber = 0;

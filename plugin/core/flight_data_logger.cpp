@@ -1,11 +1,11 @@
 #include "plugin/core/flight_data_logger.h"
 
 #include "plugin/core/nav_helpers.h"
+#include "sdk/win/files.h"
 
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 
 namespace xwemp {
 
@@ -46,7 +46,7 @@ std::string twoDigits(int64_t v) {
 } // namespace
 
 FlightDataLogger::FlightDataLogger(const std::string& path)
-    : FlightDataLogger(std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc),
+    : FlightDataLogger(platform::openOutputStream(path, std::ios::binary | std::ios::trunc),
                        systemMilliseconds) {}
 
 FlightDataLogger::FlightDataLogger(std::unique_ptr<std::ostream> out, Clock clock)

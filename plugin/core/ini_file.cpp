@@ -1,17 +1,11 @@
 #include "plugin/core/ini_file.h"
 #include "plugin/core/text_helpers.h"
 
-#include <cstdio>
-#include <fstream>
-#include <iterator>
+#include "sdk/win/files.h"
 #include "sdk/win/platform.h"
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <cstdio>
+#include <iterator>
 
 namespace xwemp {
 
@@ -47,9 +41,9 @@ void endLine(std::string& line) {
 
 void IniFile::read(const std::string& path) {
     lines_.clear();
-    std::ifstream in(path, std::ios::binary);
+    const auto in = platform::openInputStream(path, std::ios::binary);
     if (!in) return;
-    const std::string content((std::istreambuf_iterator<char>(in)),
+    const std::string content((std::istreambuf_iterator<char>(*in)),
                               std::istreambuf_iterator<char>());
     size_t start = 0;
     while (start < content.size()) {
@@ -65,25 +59,17 @@ void IniFile::read(const std::string& path) {
 
 bool IniFile::write(const std::string& path) const {
     const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
+    FILE* f = platform::openFile(temp, "wb");
     if (!f) return false;
-    bool ok = true;
     // The new file takes the old one's access rights: a file the user made
     // private must not become readable by others through a rewrite.
-#ifndef _WIN32
-    struct stat old {};
-    if (stat(path.c_str(), &old) == 0 && fchmod(fileno(f), old.st_mode & 07777) != 0) ok = false;
-#endif
+    bool ok = platform::keepAccessRights(path, f);
     for (const auto& line : lines_)
         if (!line.empty() && std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
-#ifdef _WIN32
-    if (std::fflush(f) != 0 || _commit(_fileno(f)) != 0) ok = false;
-#else
-    if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
-#endif
+    if (!platform::flushToDisk(f)) ok = false;
     if (std::fclose(f) != 0) ok = false;
     if (ok && !platform::replaceFile(temp, path)) ok = false;
-    if (!ok) std::remove(temp.c_str());
+    if (!ok) platform::removeFile(temp);
     return ok;
 }
 

@@ -4,10 +4,10 @@
 #include "plugin/core/log.h"
 #include "plugin/core/nav_helpers.h"
 #include "plugin/core/text_helpers.h"
+#include "sdk/win/files.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 namespace xwemp {
@@ -33,10 +33,10 @@ bool takeField(std::string& text, char separator, std::string& field) {
 
 std::vector<std::string> readReferenceLines(const std::string& path, bool& opened) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary);
-    opened = bool(in);
+    const auto in = platform::openInputStream(path, std::ios::binary);
+    opened = in != nullptr;
     if (!opened) return lines;
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string data((std::istreambuf_iterator<char>(*in)), std::istreambuf_iterator<char>());
     size_t pos = 0;
     while (pos < data.size()) {
         const size_t end = data.find('\n', pos);

@@ -4,6 +4,7 @@
 #include "plugin/core/log.h"
 
 #include "XPLMUtilities.h"
+#include "sdk/win/files.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -216,7 +217,7 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 File openText(const std::string& path) {
-    return File(path.empty() ? nullptr : std::fopen(path.c_str(), "r"));
+    return File(path.empty() ? nullptr : platform::openFile(path, "r"));
 }
 
 bool loadAircraftCodes(const std::string& path) {

@@ -6,6 +6,7 @@
 #include "plugin/core/log.h"
 
 #include "XPLMGraphics.h"
+#include "sdk/win/files.h"
 
 #if XWEMP_PNG_WITH_STB
 // No libpng for mingw-w64 in Debian: the Windows build decodes with stb_image
@@ -57,7 +58,7 @@ void pngWarning(png_structp, png_const_charp) {}
 #endif
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = platform::openFile(path, "rb");
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
@@ -216,7 +217,7 @@ int readPngImage(const std::string& path, ImageData& image) {
 
 int readBmpImage(const std::string& path, ImageData& image) {
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = platform::openFile(path, "rb");
     auto fail = [&] {
         const int error = errno ? errno : -1;
         if (f) std::fclose(f);

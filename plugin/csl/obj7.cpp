@@ -5,6 +5,7 @@
 
 #include "XPLMDataAccess.h"
 #include "XPLMGraphics.h"
+#include "sdk/win/files.h"
 
 #include <cctype>
 #include <cmath>
@@ -256,7 +257,7 @@ void smoothNormals(ObjLod& lod) {
 } // namespace
 
 Obj7Scanner::Obj7Scanner(const std::string& path, bool skipBlankLines)
-    : file_(std::fopen(path.c_str(), "r")), skipBlank_(skipBlankLines) {
+    : file_(platform::openFile(path, "r")), skipBlank_(skipBlankLines) {
     next();
 }
 
@@ -306,7 +307,7 @@ void splitObjWords(const std::string& text, std::vector<std::string>& out) {
 
 bool readObj7File(const std::string& path, Obj7Object& object) {
     object.commands.clear();
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    if (std::FILE* f = platform::openFile(path, "rb")) {
         const bool tooLarge = std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) > kMaxObj7FileBytes;
         std::fclose(f);
         if (tooLarge) return false;

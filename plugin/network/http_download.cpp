@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "plugin/core/text_helpers.h"
+#include "sdk/win/files.h"
+#include "sdk/win/platform.h"
 
 namespace xwemp {
 
@@ -162,7 +162,7 @@ int HttpDownload::finish() {
     // Written beside the destination and renamed over it, so the old file
     // stays whole until the new one is.
     const std::string temp = destination_ + ".part";
-    FILE* f = std::fopen(temp.c_str(), "w");
+    FILE* f = platform::openFile(temp, "w");
     if (!f) return fail("Could not open file for writing: " + destination_);
     bool ok = true;
     for (const auto& l : lines_) {
@@ -170,10 +170,9 @@ int HttpDownload::finish() {
             ok = false;
     }
     if (std::fclose(f) != 0) ok = false;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(temp, destination_, ec);
-    if (!ok || ec) {
-        std::remove(temp.c_str());
+    if (ok && !platform::replaceFile(temp, destination_)) ok = false;
+    if (!ok) {
+        platform::removeFile(temp);
         return fail("Could not write file: " + destination_);
     }
     lines_.clear();

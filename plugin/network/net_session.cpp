@@ -10,6 +10,7 @@
 #include "plugin/core/nav_helpers.h"
 #include "plugin/core/text_helpers.h"
 #include "plugin/network/flight_plan.h"
+#include "sdk/win/files.h"
 
 namespace xwemp {
 
@@ -88,7 +89,7 @@ void NetSession::loadModelAliases(const std::string& aliasFile) {
 void NetSession::loadModelAliases() {
     aliases_.clear();
     if (aliasFile_.empty()) return;
-    std::FILE* file = std::fopen(aliasFile_.c_str(), "r");
+    std::FILE* file = platform::openFile(aliasFile_, "r");
     if (!file) return;
     char buffer[511];
     for (;;) {

@@ -1,5 +1,6 @@
 #include "plugin/network/server_list.h"
 #include "plugin/core/text_helpers.h"
+#include "sdk/win/files.h"
 
 #include <cstdio>
 
@@ -97,7 +98,7 @@ void ServerList::addBuiltIn() {
 
 int ServerList::parseFile(const std::string& path, bool versionCheck, bool& versionHandled,
                           bool& newVersion) {
-    std::FILE* file = std::fopen(path.c_str(), "r");
+    std::FILE* file = platform::openFile(path, "r");
     if (!file) return 0;
     int added = 0;
     char buffer[511];

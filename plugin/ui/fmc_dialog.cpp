@@ -8,8 +8,8 @@
 #include "XPLMNavigation.h"
 #include "XPStandardWidgets.h"
 #include "XPWidgets.h"
+#include "sdk/win/files.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace xwemp {
@@ -193,8 +193,7 @@ void FmcDialog::savePoints(bool star) {
     IniFile file;
     file.read(path);
     saveProcedure(file, name, p.points, nav_);
-    std::error_code ec;
-    std::filesystem::create_directories(sidStarFolder_, ec);
+    platform::createDirectories(sidStarFolder_);
     file.write(path);
     refreshPopup(star);
 }

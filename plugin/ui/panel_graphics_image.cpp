@@ -1,4 +1,5 @@
 #include "plugin/ui/panel_graphics_image.h"
+#include "sdk/win/files.h"
 
 #include <cstdio>
 #include <vector>
@@ -17,7 +18,7 @@ static_assert(STBI_MAX_DIMENSIONS == kMaxPanelImageSide, "one limit for the pane
 
 bool decodePngRgb(const std::string& path, RgbImage& out, std::string& error) {
     out = RgbImage{};
-    FILE* file = std::fopen(path.c_str(), "rb");
+    FILE* file = platform::openFile(path, "rb");
     if (!file) {
         error = "cannot open " + path;
         return false;

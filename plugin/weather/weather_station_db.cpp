@@ -2,10 +2,10 @@
 
 #include "plugin/core/nav_helpers.h"
 #include "plugin/core/text_helpers.h"
+#include "sdk/win/files.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 namespace xwemp {
 
@@ -49,10 +49,10 @@ WeatherStationDB::WeatherStationDB(AirportLocator locator) : locator_(std::move(
 
 void WeatherStationDB::loadIcaoTable(const std::string& path) {
     icaoTable_.clear();
-    std::ifstream in(path, std::ios::binary);
+    const auto in = platform::openInputStream(path, std::ios::binary);
     if (!in) return;
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(*in, line)) {
         if (line.size() <= 4) continue;
         std::string code = line.substr(0, 4);
         std::string rest = trimWhitespace(line.substr(4));

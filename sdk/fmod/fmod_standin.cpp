@@ -1,10 +1,10 @@
 // The FMOD stand-in: see fmod_standin.h. FMOD Ex is not available to these
 // builds, so the Windows plug-ins link it too.
 #include "sdk/fmod/fmod_standin.h"
+#include "sdk/win/files.h"
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -60,13 +60,13 @@ uint32_t readLe(const std::string& b, size_t at, int bytes) {
 }
 
 bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const auto in = xwemp::platform::openInputStream(path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    const std::streamoff size = in.tellg();
+    const std::streamoff size = in->tellg();
     if (size < 0 || size > kMaxFileSize) return false;
     out.resize(size_t(size));
-    in.seekg(0);
-    return bool(in.read(out.data(), size));
+    in->seekg(0);
+    return bool(in->read(out.data(), size));
 }
 
 } // namespace
