@@ -14,6 +14,12 @@ if(XWEMP_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow
     -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Nobody steps through a fuzz target: line tables are enough for the
+  # sanitizers' stack traces, and -O1 keeps them readable at a fraction of
+  # the compile time of -O2 -g.
+  foreach(_lang C CXX)
+    set(CMAKE_${_lang}_FLAGS_RELWITHDEBINFO "-O1 -gline-tables-only -DNDEBUG")
+  endforeach()
 endif()
 
 set(XWEMP_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
