@@ -19,11 +19,11 @@ using namespace xwemp;
 
 namespace {
 
-constexpr double kMetresPerDegree = 6378137.0 * 3.14159265358979323846 / 180.0;
-
+// A plane straight north of the local origin, `northMetres` along the local
+// frame's -z at `heightMetres` of local y.
 struct Traffic {
     double northMetres = 0;
-    double elevationFeet = 0;
+    double heightMetres = 0;
     int radarMode = 2;
     char label[kPlaneLabelSize] = "TEST1";
 };
@@ -32,9 +32,10 @@ PlaneDataResult traffic(CslPlane*, PlaneDataType type, void* record, void* refco
     const auto* t = static_cast<Traffic*>(refcon);
     if (type == kPlaneDataPosition) {
         auto* p = static_cast<PlanePosition*>(record);
-        p->latitude = t->northMetres / kMetresPerDegree;
-        p->longitude = 0;
-        p->elevation = t->elevationFeet;
+        double altitude = 0;
+        host::localToWorld(0, t->heightMetres, -t->northMetres, p->latitude, p->longitude,
+                           altitude);
+        p->elevation = altitude / 0.3048;
         p->heading = 90;
         std::memcpy(p->label, t->label, sizeof t->label);
         return kPlaneDataNew;
@@ -105,7 +106,7 @@ TEST_F(Renderer, TwentyFivePlanesFillNineteenSlotsNearestFirst) {
 TEST_F(Renderer, ATexturedModelAheadGivesPixelsWhereItProjects) {
     Traffic ahead;
     ahead.northMetres = 120;
-    ahead.elevationFeet = 30 / 0.3048;
+    ahead.heightMetres = 30;
     std::strcpy(ahead.label, "XWA123");
     add(ahead, "A320");
     ASSERT_NE(planes[0]->model, nullptr);
