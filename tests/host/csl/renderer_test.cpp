@@ -110,7 +110,8 @@ TEST_F(Renderer, ATexturedModelAheadGivesPixelsWhereItProjects) {
     std::strcpy(ahead.label, "XWA123");
     add(ahead, "A320");
     ASSERT_NE(planes[0]->model, nullptr);
-    host::runFrames(1);
+    // Not only the first frame: what one frame leaves must not hide the next.
+    host::runFrames(3);
     const host::Pixel empty = host::readPixel(5, 5);
     (void)empty;
     // The viewport's centre is where the plane projects (straight ahead).
