@@ -43,21 +43,119 @@ bool screenShows(const std::string& text) {
 
 void setCameraPosition(const XPLMCameraPosition_t& position) {
     state().camera = position;
+    state().cameraPinned = true;
+}
+
+void cameraFollowsOwnAircraft() {
+    state().cameraPinned = false;
+    placeOwnAircraft();
 }
 
 void setLocalOrigin(double latitude, double longitude) {
     state().originLat = latitude;
     state().originLon = longitude;
+    placeOwnAircraft();
+}
+
+void localOrigin(double& latitude, double& longitude) {
+    latitude = state().originLat;
+    longitude = state().originLon;
+}
+
+namespace {
+constexpr double kEarthRadius = 6378137.0;
+constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+
+struct Vec3 {
+    double x, y, z;
+};
+double dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 unitFromLatLon(double latitude, double longitude) {
+    const double p = latitude * kDegToRad, l = longitude * kDegToRad;
+    return {std::cos(p) * std::cos(l), std::cos(p) * std::sin(l), std::sin(p)};
+}
+
+// The reference point's east, north and up in earth-centred coordinates.
+struct Frame {
+    Vec3 up, east, north;
+};
+Frame frame() {
+    const State& s = state();
+    const double p = s.originLat * kDegToRad, l = s.originLon * kDegToRad;
+    return {unitFromLatLon(s.originLat, s.originLon),
+            {-std::sin(l), std::cos(l), 0},
+            {-std::sin(p) * std::cos(l), -std::sin(p) * std::sin(l), std::cos(p)}};
+}
+} // namespace
+
+void worldToLocal(double latitude, double longitude, double altitude, double& x, double& y,
+                  double& z) {
+    const Frame f = frame();
+    const Vec3 u = unitFromLatLon(latitude, longitude);
+    // (R + h) u - R up, written so that nearby points lose no precision.
+    const Vec3 d = {kEarthRadius * (u.x - f.up.x) + altitude * u.x,
+                    kEarthRadius * (u.y - f.up.y) + altitude * u.y,
+                    kEarthRadius * (u.z - f.up.z) + altitude * u.z};
+    x = dot(d, f.east);
+    y = dot(d, f.up);
+    z = -dot(d, f.north);
+}
+
+void localToWorld(double x, double y, double z, double& latitude, double& longitude,
+                  double& altitude) {
+    const Frame f = frame();
+    const Vec3 p = {kEarthRadius * f.up.x + x * f.east.x + y * f.up.x - z * f.north.x,
+                    kEarthRadius * f.up.y + x * f.east.y + y * f.up.y - z * f.north.y,
+                    kEarthRadius * f.up.z + x * f.east.z + y * f.up.z - z * f.north.z};
+    const double horizontal = std::hypot(p.x, p.y);
+    latitude = std::atan2(p.z, horizontal) / kDegToRad;
+    longitude = std::atan2(p.y, p.x) / kDegToRad;
+    altitude = std::sqrt(horizontal * horizontal + p.z * p.z) - kEarthRadius;
+}
+
+void placeOwnAircraft() {
+    State& s = state();
+    // Looked up once per reset: this runs every frame and must not allocate.
+    State::OwnAircraftRefs& r = s.ownRefs;
+    if (!r.looked) {
+        r.looked = true;
+        const auto find = [&s](const char* name) -> Dataref* {
+            auto it = s.datarefByName.find(name);
+            return it == s.datarefByName.end() ? nullptr : it->second;
+        };
+        r.latitude = find("sim/flightmodel/position/latitude");
+        r.longitude = find("sim/flightmodel/position/longitude");
+        r.elevation = find("sim/flightmodel/position/elevation");
+        r.localX = find("sim/flightmodel/position/local_x");
+        r.localY = find("sim/flightmodel/position/local_y");
+        r.localZ = find("sim/flightmodel/position/local_z");
+        r.pitch = find("sim/flightmodel/position/theta");
+        r.heading = find("sim/flightmodel/position/psi");
+        r.roll = find("sim/flightmodel/position/phi");
+    }
+    if (!r.latitude || !r.longitude || !r.elevation) return;
+    double x = 0, y = 0, z = 0;
+    worldToLocal(r.latitude->d, r.longitude->d, r.elevation->d, x, y, z);
+    if (r.localX) r.localX->d = x;
+    if (r.localY) r.localY->d = y;
+    if (r.localZ) r.localZ->d = z;
+    if (s.cameraPinned) return;
+    // The simulator's default view: from the pilot's seat along the nose.
+    XPLMCameraPosition_t& c = s.camera;
+    c.x = float(x);
+    c.y = float(y);
+    c.z = float(z);
+    c.pitch = r.pitch ? r.pitch->f : 0.0f;
+    c.heading = r.heading ? r.heading->f : 0.0f;
+    c.roll = r.roll ? r.roll->f : 0.0f;
+    c.zoom = 1.0f;
 }
 
 } // namespace xwemp::host
 
 using namespace xwemp::host;
-
-namespace {
-constexpr double kEarthRadius = 6378137.0;
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
-} // namespace
 
 XPLM_API void XPLMSetGraphicsState(int inEnableFog, int inNumberTexUnits, int inEnableLighting,
                                    int inEnableAlphaTesting, int inEnableAlphaBlending,
@@ -86,26 +184,22 @@ XPLM_API int XPLMGetTexture(XPLMTextureID inTexture) {
     return 100000 + inTexture;
 }
 
-// A flat projection around the local origin: x east, y up, z south, metres.
 XPLM_API void XPLMWorldToLocal(double inLatitude, double inLongitude, double inAltitude,
                                double* outX, double* outY, double* outZ) {
-    const State& s = state();
-    double east =
-        (inLongitude - s.originLon) * kDegToRad * kEarthRadius * std::cos(s.originLat * kDegToRad);
-    double north = (inLatitude - s.originLat) * kDegToRad * kEarthRadius;
-    if (outX) *outX = east;
-    if (outY) *outY = inAltitude;
-    if (outZ) *outZ = -north;
+    double x = 0, y = 0, z = 0;
+    worldToLocal(inLatitude, inLongitude, inAltitude, x, y, z);
+    if (outX) *outX = x;
+    if (outY) *outY = y;
+    if (outZ) *outZ = z;
 }
 
 XPLM_API void XPLMLocalToWorld(double inX, double inY, double inZ, double* outLatitude,
                                double* outLongitude, double* outAltitude) {
-    const State& s = state();
-    double c = std::cos(s.originLat * kDegToRad);
-    if (outLatitude) *outLatitude = s.originLat + (-inZ) / (kDegToRad * kEarthRadius);
-    if (outLongitude)
-        *outLongitude = s.originLon + (c != 0 ? inX / (kDegToRad * kEarthRadius * c) : 0);
-    if (outAltitude) *outAltitude = inY;
+    double latitude = 0, longitude = 0, altitude = 0;
+    localToWorld(inX, inY, inZ, latitude, longitude, altitude);
+    if (outLatitude) *outLatitude = latitude;
+    if (outLongitude) *outLongitude = longitude;
+    if (outAltitude) *outAltitude = altitude;
 }
 
 XPLM_API void XPLMDrawTranslucentDarkBox(int inLeft, int inTop, int inRight, int inBottom) {

@@ -195,6 +195,11 @@ void reset(const ResetOptions& options) {
     resetMenus();
     resetPlanes();
     resetCommands();
+    // The simulator picks a reference point near the user's aircraft.
+    if (datarefExists("sim/flightmodel/position/latitude"))
+        setLocalOrigin(getDouble("sim/flightmodel/position/latitude"),
+                       getDouble("sim/flightmodel/position/longitude"));
+    placeOwnAircraft();
 }
 
 std::string xplaneDir() {

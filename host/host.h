@@ -240,9 +240,26 @@ const std::vector<DrawnAircraft>& drawnAircraft();
 std::string screenText();
 bool screenShows(const std::string& text);
 
+// Puts the camera somewhere for good (local coordinates); until then, and
+// again after cameraFollowsOwnAircraft, it sits in the own aircraft looking
+// along its nose, as the simulator's default view does.
 void setCameraPosition(const XPLMCameraPosition_t& position);
-// The point that XPLMWorldToLocal maps to local x = z = 0.
+void cameraFollowsOwnAircraft();
+
+// The local OpenGL frame of XPLMWorldToLocal: a tangent frame to a spherical
+// earth at the reference point (on the surface at sea level), +x east, +y up,
+// +z south, metres; altitudes in metres above sea level. A reset puts the
+// reference point under the own aircraft.
 void setLocalOrigin(double latitude, double longitude);
+void localOrigin(double& latitude, double& longitude);
+void worldToLocal(double latitude, double longitude, double altitude, double& x, double& y,
+                  double& z);
+void localToWorld(double x, double y, double z, double& latitude, double& longitude,
+                  double& altitude);
+// The simulator places its aircraft in the local frame: local_x/y/z from the
+// latitude, longitude and elevation datarefs and, unless pinned, the camera.
+// Runs at reset, at each frame's start and when the reference point moves.
+void placeOwnAircraft();
 
 // ---- log and diagnostics ---------------------------------------------------
 

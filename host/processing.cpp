@@ -116,6 +116,7 @@ void runFrames(int count, double dt) {
         s.elapsed += dt;
         ++s.cycle;
         runHeldCommands();
+        placeOwnAircraft();
         runFlightLoops();
         // A plug-in that controls the camera places it before drawing.
         if (s.cameraControl && !s.cameraControl(&s.camera, 0, s.cameraRefcon)) {

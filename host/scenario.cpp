@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cmath>
 #include <charconv>
 #include <cstdlib>
 #include <iomanip>
@@ -374,6 +375,22 @@ ScenarioResult runScenario(std::istream& in, std::ostream& out) {
             if (w.size() < 3) return fail("set needs a name and a value");
             if (!setDataref(w[1], trim(rest.substr(w[1].size()))))
                 return fail("cannot set " + w[1]);
+        } else if (cmd == "camera") {
+            // A world position, so scenarios need not know the local frame.
+            if (w.size() == 2 && w[1] == "follow") {
+                cameraFollowsOwnAircraft();
+                continue;
+            }
+            double v[7] = {0, 0, 0, 0, 0, 0, 1};
+            bool ok = w.size() >= 6 && w.size() <= 8;
+            for (size_t i = 1; ok && i < w.size(); ++i)
+                ok = parseDouble(w[i], v[i - 1]);
+            if (!ok || std::fabs(v[0]) > 90 || std::fabs(v[1]) > 180 || v[6] <= 0)
+                return fail("camera needs LAT LON ALT-M PITCH HEADING [ROLL [ZOOM]] or follow");
+            double x = 0, y = 0, z = 0;
+            worldToLocal(v[0], v[1], v[2], x, y, z);
+            setCameraPosition(
+                {float(x), float(y), float(z), float(v[3]), float(v[4]), float(v[5]), float(v[6])});
         } else if (cmd == "enable") {
             enablePlugin();
         } else if (cmd == "disable") {

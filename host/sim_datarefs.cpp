@@ -51,6 +51,10 @@ std::vector<DatarefSeed> coreSeeds() {
         {"sim/flightmodel/position/groundspeed", f, n, {0}},
         {"sim/flightmodel/position/latitude", d, n, {47.449}},
         {"sim/flightmodel/position/longitude", d, n, {-122.309}},
+        // Kept in step with the three above by the host, in the local frame.
+        {"sim/flightmodel/position/local_x", d, y, {0}},
+        {"sim/flightmodel/position/local_y", d, y, {0}},
+        {"sim/flightmodel/position/local_z", d, y, {0}},
         {"sim/flightmodel/position/phi", f, y, {0}},
         {"sim/flightmodel/position/psi", f, y, {164}},
         {"sim/flightmodel/position/theta", f, y, {0}},

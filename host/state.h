@@ -220,7 +220,15 @@ struct State {
     XPLMCameraControl_f cameraControl = nullptr;
     void* cameraRefcon = nullptr;
     XPLMCameraControlDuration cameraDuration = 0;
+    bool cameraPinned = false; // set by a test or scenario: no longer follows the aircraft
     double originLat = 0, originLon = 0;
+    struct OwnAircraftRefs {
+        bool looked = false;
+        Dataref *latitude = nullptr, *longitude = nullptr, *elevation = nullptr;
+        Dataref *localX = nullptr, *localY = nullptr, *localZ = nullptr;
+        Dataref *pitch = nullptr, *heading = nullptr, *roll = nullptr;
+    };
+    OwnAircraftRefs ownRefs;
 
     // FMS and GPS
     struct FmsEntry {

@@ -292,6 +292,11 @@ void drawScenery(const Offscreen& o) {
     glDisable(GL_BLEND);
     glDisable(GL_TEXTURE_2D);
     glClearColor(0.16f, 0.22f, 0.34f, 1.0f);
+    // The simulator clears whole buffers whatever masks the plug-ins left
+    // (a light pass ends with depth writing off).
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(~0u);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glBegin(GL_QUADS);
     glColor3f(0.30f, 0.36f, 0.48f);

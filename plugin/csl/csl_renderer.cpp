@@ -41,7 +41,7 @@ struct Renderer {
     // Kept between frames so that a steady frame allocates nothing.
     std::vector<RenderRecord> records;
     std::vector<size_t> order;
-    std::vector<std::pair<int, size_t>> slotGroup, objectGroup;
+    std::vector<std::pair<int, size_t>> slotGroup, objectGroup; // key, walk position
     std::vector<size_t> lightList;
     CullState cull;
 };
@@ -283,8 +283,11 @@ void renderPlanes() {
     r.order.clear();
     for (size_t i = 0; i < r.records.size(); ++i)
         r.order.push_back(i);
-    std::stable_sort(r.order.begin(), r.order.end(), [&](size_t a, size_t b) {
-        return r.records[a].distance < r.records[b].distance;
+    // Equal distances keep list order. std::stable_sort would take a buffer
+    // from the heap every frame.
+    std::sort(r.order.begin(), r.order.end(), [&](size_t a, size_t b) {
+        const float da = r.records[a].distance, db = r.records[b].distance;
+        return da < db || (da == db && a < b);
     });
 
     r.slotGroup.clear();
@@ -293,7 +296,8 @@ void renderPlanes() {
     const size_t tcasSlots = std::min(r.slotX.size(), std::min(r.slotY.size(), r.slotZ.size()));
     size_t t = 0;
     int f = 0;
-    for (size_t i : r.order) {
+    for (size_t walk = 0; walk < r.order.size(); ++walk) {
+        const size_t i = r.order[walk];
         RenderRecord& rec = r.records[i];
         if (!rec.culled) {
             if (f >= maxFull)
@@ -309,9 +313,9 @@ void renderPlanes() {
                                      rec.full, &rec.drawState);
                 glPopMatrix();
             } else if (rec.model->kind == 0) {
-                r.slotGroup.push_back({ensureModelLoaded(*rec.model), i});
+                r.slotGroup.push_back({ensureModelLoaded(*rec.model), walk});
             } else if (rec.model->kind == 1) {
-                r.objectGroup.push_back({ensureModelLoaded(*rec.model), i});
+                r.objectGroup.push_back({ensureModelLoaded(*rec.model), walk});
                 r.lightList.push_back(i);
             }
         }
@@ -322,17 +326,15 @@ void renderPlanes() {
             ++t;
         }
     }
-    const auto byKey = [](const std::pair<int, size_t>& a, const std::pair<int, size_t>& b) {
-        return a.first < b.first;
-    };
-    std::stable_sort(r.slotGroup.begin(), r.slotGroup.end(), byKey);
-    std::stable_sort(r.objectGroup.begin(), r.objectGroup.end(), byKey);
+    // By key, then in walk order.
+    std::sort(r.slotGroup.begin(), r.slotGroup.end());
+    std::sort(r.objectGroup.begin(), r.objectGroup.end());
     for (const auto& entry : r.slotGroup) {
-        const RenderRecord& rec = r.records[entry.second];
+        const RenderRecord& rec = r.records[r.order[entry.second]];
         drawPlane(*rec.model, rec.distance, rec, 0);
     }
     for (const auto& entry : r.objectGroup) {
-        const RenderRecord& rec = r.records[entry.second];
+        const RenderRecord& rec = r.records[r.order[entry.second]];
         drawPlane(*rec.model, rec.distance, rec, 1);
     }
     if (!r.lightList.empty()) {

@@ -29,15 +29,16 @@ std::string modelTriple(const std::string& icao, const std::string& airline,
 }
 } // namespace
 
+// Asked every frame by the renderer: compares in place, builds no strings.
 int32_t multiplayerIntPref(const char* section, const char* key, int32_t fallback) {
-    const std::string s = section ? section : "", k = key ? key : "";
-    if (s == "planes" && k == "resolution") {
+    const auto is = [](const char* a, const char* b) { return a && std::strcmp(a, b) == 0; };
+    if (is(section, "planes") && is(key, "resolution")) {
         MultiplayerManager* m = MultiplayerManager::instance();
         if (m && m->hooks().planeResolution) return m->hooks().planeResolution();
         return fallback;
     }
-    if (s == "planes" && k == "max_full_count") return 100;
-    if (s == "debug" && k == "model_matching") return 1;
+    if (is(section, "planes") && is(key, "max_full_count")) return 100;
+    if (is(section, "debug") && is(key, "model_matching")) return 1;
     return fallback;
 }
 

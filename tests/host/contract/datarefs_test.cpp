@@ -116,6 +116,7 @@ TEST_F(Datarefs, SeedsCarryXPlanesTypesAndRights) {
         {"sim/cockpit/misc/barometer_setting", f, true},
         {"sim/aircraft/view/acf_ICAO", b, true},
         {"sim/flightmodel/position/latitude", d, false},
+        {"sim/flightmodel/position/local_x", d, true},
         {"sim/flightmodel/position/y_agl", f, false},
         {"sim/flightmodel/misc/h_ind", f, true},
         {"sim/flightmodel/engine/ENGN_running", vi, true},

@@ -1,5 +1,8 @@
 // The renderer in the stand-in with real OpenGL: TCAS slots, the distance
-// limit, the aircraft count, and a textured model with its label in pixels.
+// limit, the aircraft count, a textured model with its label in pixels, and
+// no heap allocation in a steady frame.
+#include "tests/host/csl/counting_new.h"
+
 #include "host/gl/offscreen.h"
 #include "host/host.h"
 #include "plugin/csl/csl_renderer.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,24 +23,34 @@ using namespace xwemp;
 
 namespace {
 
-constexpr double kMetresPerDegree = 6378137.0 * 3.14159265358979323846 / 180.0;
-
+// A plane straight north of the local origin, `northMetres` along the local
+// frame's -z at `heightMetres` of local y.
 struct Traffic {
     double northMetres = 0;
-    double elevationFeet = 0;
+    double heightMetres = 0;
     int radarMode = 2;
     char label[kPlaneLabelSize] = "TEST1";
+    bool surfaces = false; // without them, the renderer's defaults
+    uint32_t lights = 0;
 };
 
 PlaneDataResult traffic(CslPlane*, PlaneDataType type, void* record, void* refcon) {
     const auto* t = static_cast<Traffic*>(refcon);
     if (type == kPlaneDataPosition) {
         auto* p = static_cast<PlanePosition*>(record);
-        p->latitude = t->northMetres / kMetresPerDegree;
-        p->longitude = 0;
-        p->elevation = t->elevationFeet;
+        double altitude = 0;
+        host::localToWorld(0, t->heightMetres, -t->northMetres, p->latitude, p->longitude,
+                           altitude);
+        p->elevation = altitude / 0.3048;
         p->heading = 90;
         std::memcpy(p->label, t->label, sizeof t->label);
+        return kPlaneDataNew;
+    }
+    if (type == kPlaneDataSurfaces && t->surfaces) {
+        auto* p = static_cast<PlaneSurfaces*>(record);
+        p->gear = 1;
+        p->thrust = 0.6f;
+        p->lights = t->lights;
         return kPlaneDataNew;
     }
     if (type == kPlaneDataRadar) {
@@ -105,11 +119,12 @@ TEST_F(Renderer, TwentyFivePlanesFillNineteenSlotsNearestFirst) {
 TEST_F(Renderer, ATexturedModelAheadGivesPixelsWhereItProjects) {
     Traffic ahead;
     ahead.northMetres = 120;
-    ahead.elevationFeet = 30 / 0.3048;
+    ahead.heightMetres = 30;
     std::strcpy(ahead.label, "XWA123");
     add(ahead, "A320");
     ASSERT_NE(planes[0]->model, nullptr);
-    host::runFrames(1);
+    // Not only the first frame: what one frame leaves must not hide the next.
+    host::runFrames(3);
     const host::Pixel empty = host::readPixel(5, 5);
     (void)empty;
     // The viewport's centre is where the plane projects (straight ahead).
@@ -128,6 +143,47 @@ TEST_F(Renderer, ATexturedModelAheadGivesPixelsWhereItProjects) {
         }
     EXPECT_TRUE(labelled);
     EXPECT_TRUE(host::screenshot(std::string(XWEMP_BINARY_DIR) + "/csl-model-ahead.png"));
+}
+
+// The built-in renderer with its heap allocations counted.
+long long g_rendererAllocations = 0;
+void countingRenderer(void*, int, void*) {
+    const long long before = counting_new::allocations();
+    renderPlanes();
+    g_rendererAllocations += counting_new::allocations() - before;
+}
+
+TEST_F(Renderer, ASteadyFrameWithDrawnTrafficAllocatesNothing) {
+    // Airliners, light aircraft and planes without a model, near (full
+    // detail) and far, one behind the camera and one beyond 40 nm; half with
+    // every light on, the rest with the default beacon and navigation lights.
+    std::vector<Traffic> t(26);
+    const char* types[] = {"A320", "C172", "ZZZZ"};
+    for (size_t k = 0; k < t.size(); ++k) {
+        t[k].northMetres = 150.0 + 400.0 * double(k);
+        t[k].heightMetres = 30.0 + double(k);
+        std::snprintf(t[k].label, sizeof t[k].label, "XW%zu", k);
+        t[k].surfaces = k % 2 == 0;
+        t[k].lights = kLightBeacon | kLightStrobe | kLightNavigation | kLightLanding;
+    }
+    t[24].northMetres = -500;
+    t[25].northMetres = 80000;
+    for (size_t k = 0; k < t.size(); ++k)
+        add(t[k], types[k % 3]);
+    cslSetRenderer(countingRenderer, nullptr);
+    // Models, textures and display lists load in the first frames.
+    host::runFrames(3);
+    ASSERT_TRUE(host::screenShows("XW0"));
+    ASSERT_TRUE(host::screenShows("XW23"));
+    ASSERT_FALSE(host::drawnAircraft().empty());
+    g_rendererAllocations = 0;
+    // Planes move and their lights flash from frame to frame.
+    for (int frame = 0; frame < 10; ++frame) {
+        for (Traffic& one : t)
+            one.northMetres += 3;
+        host::runFrames(1);
+    }
+    EXPECT_EQ(g_rendererAllocations, 0);
 }
 
 TEST(RendererMaths, LightPatternsAndSizes) {
