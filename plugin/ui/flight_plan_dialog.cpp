@@ -428,6 +428,12 @@ void FlightPlanDialog::onPopupPicked(XPWidgetID popup) {
     }
 }
 
+// The dataref holds the window handle's low 32 bits; Windows keeps handles
+// within them, sign-extended in 64-bit processes.
+std::intptr_t FlightPlanDialog::clipboardOwner() const {
+    return std::intptr_t(std::int32_t(systemWindow_.get()));
+}
+
 bool FlightPlanDialog::clipboardKey(XPWidgetID field, const XPKeyState_t& state) {
     const char c = char(toupper(static_cast<unsigned char>(state.key)));
     if (!(state.flags & xplm_ControlFlag) || !(state.flags & xplm_DownFlag) ||
@@ -439,7 +445,8 @@ bool FlightPlanDialog::clipboardKey(XPWidgetID field, const XPKeyState_t& state)
     const int length = int(text.size());
     if (c == 'C' || c == 'X') {
         if (start < 0 || start >= end || end > length) return true;
-        if (platform::setClipboardText(text.substr(size_t(start), size_t(end - start))) &&
+        if (platform::setClipboardText(text.substr(size_t(start), size_t(end - start)),
+                                       clipboardOwner()) &&
             c == 'X') {
             text.erase(size_t(start), size_t(end - start));
             XPSetWidgetDescriptor(field, text.c_str());
@@ -448,7 +455,7 @@ bool FlightPlanDialog::clipboardKey(XPWidgetID field, const XPKeyState_t& state)
         return true;
     }
     std::string pasted;
-    if (!platform::getClipboardText(pasted) || pasted.empty()) return true;
+    if (!platform::getClipboardText(pasted, clipboardOwner()) || pasted.empty()) return true;
     if (start < 0 || start > length) return true;
     // One line of text: a pasted line end would end up on the wire.
     pasted = printableText(pasted);

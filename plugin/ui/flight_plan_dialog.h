@@ -4,6 +4,7 @@
 // keys, and the buttons that file, reset or cancel the plan.
 #include "plugin/core/reference_data.h"
 #include "plugin/network/flight_plan.h"
+#include "plugin/xplane/dataref.h"
 #include "plugin/xplane/widget_binding.h"
 
 #include "XPWidgetDefs.h"
@@ -81,6 +82,7 @@ class FlightPlanDialog : public WidgetHandler {
     void createWidgets();
     bool filterKey(XPWidgetID focus, XPKeyState_t& state);
     bool clipboardKey(XPWidgetID field, const XPKeyState_t& state);
+    std::intptr_t clipboardOwner() const;
     void onPopupPicked(XPWidgetID popup);
     void setText(XPWidgetID field, const std::string& text);
     void setItem(XPWidgetID popup, int item);
@@ -90,6 +92,8 @@ class FlightPlanDialog : public WidgetHandler {
 
     FlightPlanDialogHooks hooks_;
     FlightPlan fallbackPlan_;
+    // The simulator's native window, which the clipboard is opened for.
+    DataRef<int> systemWindow_{"sim/operation/windows/system_window"};
     XPWidgetID window_ = nullptr;
     XPWidgetID callsign_ = nullptr, acType_ = nullptr, equipment_ = nullptr, departure_ = nullptr,
                depTime_ = nullptr, transponder_ = nullptr, speed_ = nullptr, level_ = nullptr,

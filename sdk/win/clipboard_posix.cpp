@@ -12,13 +12,13 @@ std::string& clipboard() {
 }
 } // namespace
 
-bool getClipboardText(std::string& text) {
+bool getClipboardText(std::string& text, std::intptr_t) {
     if (clipboard().empty()) return false;
     text = clipboard();
     return true;
 }
 
-bool setClipboardText(const std::string& text) {
+bool setClipboardText(const std::string& text, std::intptr_t) {
     clipboard() = text;
     return true;
 }

@@ -10,8 +10,10 @@
 
 namespace xwemp::platform {
 
-bool getClipboardText(std::string& text) {
-    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(nullptr)) return false;
+bool getClipboardText(std::string& text, std::intptr_t ownerWindow) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) ||
+        !OpenClipboard(reinterpret_cast<HWND>(ownerWindow)))
+        return false;
     bool ok = false;
     if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
         const auto* wide = static_cast<const wchar_t*>(GlobalLock(data));
@@ -30,7 +32,7 @@ bool getClipboardText(std::string& text) {
     return ok;
 }
 
-bool setClipboardText(const std::string& text) {
+bool setClipboardText(const std::string& text, std::intptr_t ownerWindow) {
     const std::wstring wide = widen(text);
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (wide.size() + 1) * sizeof(wchar_t));
     if (!block) return false;
@@ -41,7 +43,9 @@ bool setClipboardText(const std::string& text) {
     }
     std::memcpy(target, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
     GlobalUnlock(block);
-    if (!OpenClipboard(nullptr)) {
+    // Without an owner, EmptyClipboard leaves the clipboard to nobody and
+    // SetClipboardData fails.
+    if (!OpenClipboard(reinterpret_cast<HWND>(ownerWindow))) {
         GlobalFree(block);
         return false;
     }

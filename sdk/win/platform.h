@@ -83,12 +83,14 @@ void scriptClassesRootDefault(const std::string& subKey, std::optional<RegistryV
 // POSIX; Windows' rename refuses an existing target).
 bool replaceFile(const std::string& from, const std::string& to);
 
-// The system clipboard as plain UTF-8 text. getClipboardText is false when
-// the clipboard cannot be opened or holds no text; setClipboardText false
-// when it could not be written. POSIX builds keep a process-wide text in
-// memory, so tests can fill and read it.
-bool getClipboardText(std::string& text);
-bool setClipboardText(const std::string& text);
+// The system clipboard as plain UTF-8 text, opened for the native window
+// ownerWindow (an HWND on Windows: Windows refuses to store data for a
+// clipboard opened without an owner). getClipboardText is false when the
+// clipboard cannot be opened or holds no text; setClipboardText false when it
+// could not be written. POSIX builds keep a process-wide text in memory, so
+// tests can fill and read it.
+bool getClipboardText(std::string& text, std::intptr_t ownerWindow);
+bool setClipboardText(const std::string& text, std::intptr_t ownerWindow);
 
 // A shared library loaded at run time (LoadLibrary / dlopen). Null when it
 // cannot be loaded; libraryError then says why.

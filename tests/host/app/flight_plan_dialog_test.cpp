@@ -141,7 +141,7 @@ TEST_F(FlightPlanDialogTest, ClipboardKeysInTheRoute) {
     set(kRoute, "DCT ABC DCT");
     host::clickWidget(route);
     // Nothing selected: Ctrl+X changes nothing.
-    platform::setClipboardText("KEEP");
+    platform::setClipboardText("KEEP", 0);
     XPSetWidgetProperty(route, xpProperty_EditFieldSelStart, 4);
     XPSetWidgetProperty(route, xpProperty_EditFieldSelEnd, 4);
     host::pressKey('x', 'X', xplm_ControlFlag);
@@ -151,10 +151,10 @@ TEST_F(FlightPlanDialogTest, ClipboardKeysInTheRoute) {
     host::pressKey('x', 'X', xplm_ControlFlag);
     EXPECT_EQ(text(kRoute), "DCT DCT");
     std::string clip;
-    ASSERT_TRUE(platform::getClipboardText(clip));
+    ASSERT_TRUE(platform::getClipboardText(clip, 0));
     EXPECT_EQ(clip, "ABC ");
     // Paste at the caret; a pasted line end does not survive.
-    platform::setClipboardText("XYZ\r\n");
+    platform::setClipboardText("XYZ\r\n", 0);
     XPSetWidgetProperty(route, xpProperty_EditFieldSelStart, 0);
     XPSetWidgetProperty(route, xpProperty_EditFieldSelEnd, 0);
     host::pressKey('v', 'V', xplm_ControlFlag);

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -171,12 +172,19 @@ TEST(WindowsPlatform, PathsClocksAndFiles) {
     RemoveDirectoryW(platform::widen(dir).c_str());
 }
 
-TEST(WindowsClipboard, NonAsciiTextRoundTrips) {
+TEST(WindowsClipboard, NonAsciiTextRoundTripsThroughTheSimulatorsWindow) {
+    // The plug-in gets its owner as the simulator's window handle cut to 32 bits.
+    HWND window = CreateWindowExW(0, L"STATIC", L"xwemp clipboard owner", WS_POPUP, 0, 0, 8, 8,
+                                  nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    const auto owner = std::intptr_t(std::int32_t(reinterpret_cast<std::intptr_t>(window)));
+    ASSERT_EQ(reinterpret_cast<HWND>(owner), window);
     const std::string text = "EDDF DCT \xC3\x9C\xC3\x96 UL1 RTT\r\nRMK/\xE2\x82\xAC";
-    ASSERT_TRUE(platform::setClipboardText(text));
+    ASSERT_TRUE(platform::setClipboardText(text, owner));
     std::string back;
-    ASSERT_TRUE(platform::getClipboardText(back));
+    ASSERT_TRUE(platform::getClipboardText(back, owner));
     EXPECT_EQ(back, text);
+    DestroyWindow(window);
 }
 
 TEST(WindowsPlatform, ShellOpenRefusesNothingToOpen) {
