@@ -34,6 +34,7 @@ LineBuffer::Take LineBuffer::take(std::string& line) {
         }
     }
     start_ = next;
+    ++linesTaken_;
     if (start_ == data_.size()) {
         data_.clear();
         start_ = 0;
@@ -41,10 +42,18 @@ LineBuffer::Take LineBuffer::take(std::string& line) {
     return Take::Line;
 }
 
+size_t LineBuffer::unreadStart() const {
+    // The LF of a CR LF split between two appends belongs to the line before.
+    return start_ + ((skipLf_ && start_ < data_.size() && data_[start_] == '\n') ? 1 : 0);
+}
+
 bool LineBuffer::hasCompleteLine() const {
-    const size_t from =
-        start_ + ((skipLf_ && start_ < data_.size() && data_[start_] == '\n') ? 1 : 0);
-    return data_.find_first_of("\r\n", from) != std::string::npos;
+    return data_.find_first_of("\r\n", unreadStart()) != std::string::npos;
+}
+
+bool LineBuffer::hasPartialLine() const {
+    const size_t from = unreadStart();
+    return from < data_.size() && data_.find_first_of("\r\n", from) == std::string::npos;
 }
 
 std::string LineBuffer::takeRest() {
