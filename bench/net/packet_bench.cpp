@@ -1,9 +1,12 @@
 // Parse and send-side serialisation of a realistic mix of protocol lines,
-// beside a plain split of the same lines on ':'.
+// beside a plain split of the same lines on ':'; and the session's own road
+// for each received line, beside a plain read and split of the same bytes.
+#include <asio.hpp>
 #include <benchmark/benchmark.h>
 #include <string>
 #include <vector>
 
+#include "plugin/network/net_session.h"
 #include "plugin/network/packet.h"
 
 namespace {
@@ -83,8 +86,140 @@ void PlainSplit(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
 }
 
+// The mix repeated into one block of CR LF lines, well below the session's
+// receive buffer, so the server's write never waits for the reader.
+constexpr int kBlockRepeats = 40;
+
+std::string lineBlock() {
+    std::string block;
+    for (int i = 0; i < kBlockRepeats; ++i)
+        for (const std::string& line : lineMix())
+            block += line + "\r\n";
+    return block;
+}
+
+// A loopback server socket and the client socket it accepted.
+struct LoopbackPair {
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor{io};
+    asio::ip::tcp::socket server{io};
+
+    LoopbackPair() {
+        const asio::ip::tcp::endpoint any(asio::ip::make_address_v4("127.0.0.1"), 0);
+        acceptor.open(any.protocol());
+        acceptor.bind(any);
+        acceptor.listen();
+    }
+    std::string port() const { return std::to_string(acceptor.local_endpoint().port()); }
+    // What the server sends lands whole in the reader's socket buffer.
+    void send(const std::string& bytes) { asio::write(server, asio::buffer(bytes)); }
+};
+
+// Each received line as the frame loop takes it from the session: read from
+// the socket into the line buffer, control bytes replaced, cut into the
+// session's one packet, handed to the caller. The server's write is outside
+// the timing.
+void SessionReceive(benchmark::State& state) {
+    LoopbackPair pair;
+    xwemp::NetSession session;
+    session.sendPlaneInfo("C172");
+    session.login("127.0.0.1", pair.port(), "BENCH", "1", "pw", false, 16, "Bench");
+    pair.acceptor.accept(pair.server);
+    for (int i = 0; i < 1000 && session.isConnecting(); ++i)
+        session.pump(0);
+    if (session.isConnecting() || !session.isSessionConnected()) {
+        state.SkipWithError("the session did not connect");
+        return;
+    }
+    const std::string block = lineBlock();
+    const size_t perBlock = lineMix().size() * kBlockRepeats;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pair.send(block);
+        state.ResumeTiming();
+        size_t handed = 0;
+        while (handed < perBlock) {
+            const xwemp::Packet& packet = session.receivePacket();
+            if (packet.type != xwemp::PT_INVALID) {
+                benchmark::DoNotOptimize(packet.params.data());
+                ++handed;
+            } else if (!session.isSessionConnected()) {
+                state.SkipWithError("the session ended");
+                return;
+            }
+        }
+        bytes += block.size();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(perBlock));
+}
+
+// The same bytes read from a socket and split into lines and fields with no
+// protocol knowledge at all: the floor for the session's road.
+void PlainReadAndSplit(benchmark::State& state) {
+    LoopbackPair pair;
+    asio::ip::tcp::socket client(pair.io);
+    client.connect(pair.acceptor.local_endpoint());
+    pair.acceptor.accept(pair.server);
+    client.non_blocking(true);
+    const std::string block = lineBlock();
+    const size_t perBlock = lineMix().size() * kBlockRepeats;
+    std::string pending;
+    std::string line;
+    std::vector<std::string> fields;
+    char chunk[16 * 1024]; // as large as the session's reads
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pair.send(block);
+        state.ResumeTiming();
+        size_t handed = 0;
+        size_t start = 0;
+        while (handed < perBlock) {
+            const size_t end = pending.find("\r\n", start);
+            if (end == std::string::npos) {
+                pending.erase(0, start);
+                start = 0;
+                asio::error_code ec;
+                const size_t n = client.read_some(asio::buffer(chunk), ec);
+                pending.append(chunk, n);
+                continue;
+            }
+            line.assign(pending, start, end - start);
+            start = end + 2;
+            fields.clear();
+            size_t from = 0;
+            for (size_t colon; (colon = line.find(':', from)) != std::string::npos;
+                 from = colon + 1)
+                fields.emplace_back(line, from, colon - from);
+            fields.emplace_back(line, from);
+            benchmark::DoNotOptimize(fields.data());
+            ++handed;
+        }
+        pending.erase(0, start);
+        bytes += block.size();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(perBlock));
+}
+
 BENCHMARK(ParseAndSerialize);
 BENCHMARK(ParseAndSerializeFresh);
 BENCHMARK(PlainSplit);
+BENCHMARK(SessionReceive);
+BENCHMARK(PlainReadAndSplit);
+
+// The same cases over a fixed 112,000 lines each, for instruction counts that
+// do not depend on the machine's load, e.g.
+//   valgrind --tool=callgrind --toggle-collect='*SessionReceive*' packet_bench
+//       --benchmark_filter='SessionReceive/iterations'
+// and the total divided by 112,000 lines.
+constexpr int kFixedLines = 112000;
+BENCHMARK(ParseAndSerialize)->Iterations(kFixedLines / 14);
+BENCHMARK(ParseAndSerializeFresh)->Iterations(kFixedLines / 14);
+BENCHMARK(PlainSplit)->Iterations(kFixedLines / 14);
+BENCHMARK(SessionReceive)->Iterations(kFixedLines / (14 * kBlockRepeats));
+BENCHMARK(PlainReadAndSplit)->Iterations(kFixedLines / (14 * kBlockRepeats));
 
 } // namespace

@@ -19,7 +19,7 @@ float elapsedNow() {
 
 void PacketDispatcher::processPackets() {
     for (;;) {
-        const Packet packet = p_.session.receivePacket();
+        const Packet& packet = p_.session.receivePacket();
         if (packet.type == PT_INVALID) {
             if (!packet.line.empty()) printDebug(kCyan, "Unhandled packet: " + packet.line);
             break;

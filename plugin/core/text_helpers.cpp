@@ -32,8 +32,11 @@ std::string toUpperAscii(const std::string& text) {
 }
 
 std::string printableText(std::string text) {
-    for (char& c : text)
-        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    // A select, not a conditional store, so the loop runs many bytes at a time.
+    for (char& c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        c = (u < 32 || u == 127) ? '?' : c;
+    }
     return text;
 }
 

@@ -183,6 +183,12 @@ void MultiplayerManager::handleServerPacket(const Packet& packet) {
         return;
     }
     if (it == pilots_.end()) {
+        if (pilots_.size() >= kMaxPilots) {
+            if (refusedPilotLog_.allow(elapsed()))
+                print(kColourCyan, "MP: " + std::to_string(kMaxPilots) + " pilots already shown, " +
+                                       callsign + " is left out");
+            return;
+        }
         it = pilots_.emplace(callsign, std::make_unique<RemotePilot>(callsign)).first;
         print(kColourCyan, "MP: Adding pilot " + callsign);
     }

@@ -2,6 +2,7 @@
 // Owner of every other pilot the plug-in shows, and of the peer-to-peer link.
 // It reaches the rest of the plug-in only through the hooks its owner fills in,
 // so it can be driven alone in tests.
+#include "plugin/core/log_throttle.h"
 #include "plugin/csl/csl.h"
 #include "plugin/multiplayer/p2p_datagram.h"
 #include "plugin/multiplayer/p2p_transport.h"
@@ -137,6 +138,11 @@ class MultiplayerManager {
     std::string ownAddressText() const;
     // At most this many datagrams are read in one frame.
     static constexpr int kMaxDatagramsPerFrame = 64;
+    // Seconds between two log lines about broken datagrams; the others are counted.
+    static constexpr double kBrokenDatagramLogPeriod = 1.0;
+    // Most pilots known at once: each one is extrapolated and drawn every
+    // frame, and a server can name new callsigns without end.
+    static constexpr size_t kMaxPilots = 1000;
 
   private:
     void print(int colour, const std::string& text) const;
@@ -150,6 +156,8 @@ class MultiplayerManager {
     void updateP2p();
     bool sendDatagram(const TlvMessage& message, uint16_t capacity, uint32_t address, uint16_t port,
                       const char* errorPrefix);
+    void logBrokenDatagram(const std::string& text);
+    void logHeldBrokenDatagrams();
 
     MultiplayerHooks hooks_;
     std::string errorText_;
@@ -176,6 +184,8 @@ class MultiplayerManager {
     uint32_t sendTime_ = 0;
     std::unique_ptr<P2pTransport> transport_;
     PositionSample ownSample_;
+    LogThrottle brokenDatagramLog_{kBrokenDatagramLogPeriod};
+    LogThrottle refusedPilotLog_{1.0};
 };
 
 // The model library's preference and data callbacks.

@@ -31,7 +31,7 @@ bool readP2pDatagram(const uint8_t* data, int length, P2pDatagram& out) {
     out = P2pDatagram();
     if (!data || length < 4) return false;
     TlvMessage msg;
-    msg.parse(data, length);
+    if (!msg.parse(data, length)) out.brokenText = msg.brokenText();
     if (msg.has(TlvPing)) {
         out.hasPing = true;
         out.ping = msg.value(TlvPing);

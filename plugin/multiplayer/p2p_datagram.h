@@ -24,6 +24,9 @@ struct P2pDatagram {
     TlvPositionData position;
     bool hasSurfaces = false;
     uint32_t lightsWord = 0;
+    // Why reading stopped inside an item ("" for a whole datagram); the items
+    // before it are above.
+    std::string brokenText;
 };
 
 // Datagrams of fewer than 4 bytes carry nothing: false.

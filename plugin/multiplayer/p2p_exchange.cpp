@@ -1,5 +1,6 @@
 // The peer-to-peer exchange of MultiplayerManager: offers through the server,
 // the UDP handshake, pings, rates and positions.
+#include "plugin/core/log.h"
 #include "plugin/core/nav_helpers.h"
 #include "plugin/multiplayer/multiplayer_manager.h"
 
@@ -290,8 +291,23 @@ bool MultiplayerManager::sendOwnPosition() {
     return true;
 }
 
+void MultiplayerManager::logBrokenDatagram(const std::string& text) {
+    // Anyone can send these as fast as the line carries them.
+    logHeldBrokenDatagrams();
+    if (!brokenDatagramLog_.allow(elapsed())) return;
+    logText("X-Wemp: " + text + "\r\n");
+}
+
+void MultiplayerManager::logHeldBrokenDatagrams() {
+    const size_t held = brokenDatagramLog_.takeHeldIfDue(elapsed());
+    if (held > 0)
+        logText("X-Wemp: " + std::to_string(held) +
+                " more broken peer-to-peer packets were not logged\r\n");
+}
+
 void MultiplayerManager::receiveP2p() {
     if (!transport_) return;
+    logHeldBrokenDatagrams();
     uint8_t buffer[511];
     // A flood waits for the next frame rather than holding this one.
     for (int n = 0; n < kMaxDatagramsPerFrame; ++n) {
@@ -329,6 +345,7 @@ void MultiplayerManager::handleDatagram(const uint8_t* data, int length, uint32_
                                         uint16_t port) {
     P2pDatagram d;
     if (!readP2pDatagram(data, length, d)) return;
+    if (!d.brokenText.empty()) logBrokenDatagram(d.brokenText);
     if (d.hasCallsign) {
         const auto it = pilots_.find(d.callsign);
         if (it != pilots_.end() && it->second->mayBindSender(address)) {

@@ -3,7 +3,6 @@
 #include "plugin/core/nav_helpers.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace xwemp {
@@ -123,16 +122,18 @@ bool TlvMessage::serialize(uint8_t* out, uint16_t capacity, uint16_t& length) co
     return true;
 }
 
-void TlvMessage::parse(const uint8_t* data, int length) {
+bool TlvMessage::parse(const uint8_t* data, int length) {
     clear();
-    if (!data || length <= 0) return;
+    brokenText_.clear();
+    if (!data || length <= 0) return true;
     if (length > capacity_) grow(length);
     int p = 0;
     while (p < length) {
         if (length - p < 4) {
             // Never read past the datagram for a header cut short.
-            std::printf("broken packet - %i bytes left where an item should begin\r\n", length - p);
-            return;
+            brokenText_ = "broken packet - " + std::to_string(length - p) +
+                          " bytes left where an item should begin";
+            return false;
         }
         const uint16_t id = getU16(data + p);
         const uint16_t field = getU16(data + p + 2);
@@ -141,14 +142,15 @@ void TlvMessage::parse(const uint8_t* data, int length) {
             setValue(id, field);
         } else {
             if (length - p < field) {
-                std::printf("broken packet - length is %i but total packetlen is %i\r\n",
-                            static_cast<int>(field), length);
-                return;
+                brokenText_ = "broken packet - length is " + std::to_string(field) +
+                              " but total packetlen is " + std::to_string(length);
+                return false;
             }
             setBlob(id, field, data + p);
             p += field;
         }
     }
+    return true;
 }
 
 void TlvMessage::clear() {

@@ -3,6 +3,7 @@
 // 16-bit value (odd id) or a run of bytes (even id), in one UDP datagram.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace xwemp {
@@ -31,7 +32,12 @@ class TlvMessage {
     uint32_t encodedSize() const;
     // False, nothing written, when the message does not fit into capacity bytes.
     bool serialize(uint8_t* out, uint16_t capacity, uint16_t& length) const;
-    void parse(const uint8_t* data, int length);
+    // False when the datagram ends inside an item: the items before it are
+    // kept, and brokenText() says what was wrong. Prints nothing, so a flood of
+    // broken datagrams costs no console or log lines here.
+    bool parse(const uint8_t* data, int length);
+    // Why the last parse stopped early, without a line end; "" after a whole datagram.
+    const std::string& brokenText() const { return brokenText_; }
     void clear();
 
     int capacity() const { return capacity_; }
@@ -45,6 +51,7 @@ class TlvMessage {
     std::map<uint16_t, uint16_t> values_;
     std::map<uint16_t, uint16_t> blobLengths_;
     std::map<uint16_t, int32_t> blobOffsets_;
+    std::string brokenText_;
 };
 
 // The 20-byte payload of TlvPosition.

@@ -1,6 +1,26 @@
 #include "plugin/network/line_buffer.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace xwemp {
+
+namespace {
+
+// The first CR or LF in data[from, from + window), or npos: two memchr scans
+// instead of testing every byte against both.
+size_t findLineEnd(const std::string& data, size_t from, size_t window) {
+    if (from >= data.size()) return std::string::npos;
+    const char* begin = data.data() + from;
+    const size_t n = std::min(window, data.size() - from);
+    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', n));
+    const size_t beforeLf = lf ? static_cast<size_t>(lf - begin) : n;
+    const char* cr = static_cast<const char*>(std::memchr(begin, '\r', beforeLf));
+    const char* end = cr ? cr : lf;
+    return end ? static_cast<size_t>(end - data.data()) : std::string::npos;
+}
+
+} // namespace
 
 void LineBuffer::append(const char* data, size_t size) {
     // Lines taken are dropped here in one move, not one erase per line.
@@ -20,7 +40,8 @@ void LineBuffer::dropPendingLf() {
 
 LineBuffer::Take LineBuffer::take(std::string& line) {
     dropPendingLf();
-    const size_t end = data_.find_first_of("\r\n", start_);
+    // A line end further on than the longest line allowed changes nothing.
+    const size_t end = findLineEnd(data_, start_, maxLineLength_ + 1);
     if (end == std::string::npos) return size() > maxLineLength_ ? Take::TooLong : Take::Nothing;
     if (end - start_ > maxLineLength_) return Take::TooLong;
     line.assign(data_, start_, end - start_);
@@ -34,6 +55,7 @@ LineBuffer::Take LineBuffer::take(std::string& line) {
         }
     }
     start_ = next;
+    ++linesTaken_;
     if (start_ == data_.size()) {
         data_.clear();
         start_ = 0;
@@ -41,10 +63,18 @@ LineBuffer::Take LineBuffer::take(std::string& line) {
     return Take::Line;
 }
 
+size_t LineBuffer::unreadStart() const {
+    // The LF of a CR LF split between two appends belongs to the line before.
+    return start_ + ((skipLf_ && start_ < data_.size() && data_[start_] == '\n') ? 1 : 0);
+}
+
 bool LineBuffer::hasCompleteLine() const {
-    const size_t from =
-        start_ + ((skipLf_ && start_ < data_.size() && data_[start_] == '\n') ? 1 : 0);
-    return data_.find_first_of("\r\n", from) != std::string::npos;
+    return findLineEnd(data_, unreadStart(), std::string::npos) != std::string::npos;
+}
+
+bool LineBuffer::hasPartialLine() const {
+    const size_t from = unreadStart();
+    return from < data_.size() && findLineEnd(data_, from, std::string::npos) == std::string::npos;
 }
 
 std::string LineBuffer::takeRest() {

@@ -2,6 +2,7 @@
 // Gathers received bytes and hands out complete lines. A line ends at CR, LF
 // or CR LF; a CR LF split between two appends is still one line end.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace xwemp {
@@ -17,6 +18,10 @@ class LineBuffer {
     // already exceeds the limit.
     Take take(std::string& line);
     bool hasCompleteLine() const;
+    // Bytes of a line begun and not yet ended wait, and no complete line does.
+    bool hasPartialLine() const;
+    // Lines taken since the buffer was made: a changed count means progress.
+    uint64_t linesTaken() const { return linesTaken_; }
     // The bytes after the last line end (a last line the peer never ended);
     // empties the buffer.
     std::string takeRest();
@@ -26,11 +31,13 @@ class LineBuffer {
 
   private:
     void dropPendingLf();
+    size_t unreadStart() const;
 
     size_t maxLineLength_;
     std::string data_;
     size_t start_ = 0; // data_ before it is already taken
     bool skipLf_ = false;
+    uint64_t linesTaken_ = 0;
 };
 
 } // namespace xwemp

@@ -121,7 +121,8 @@ void LineSocket::fail(const std::string& message, bool readError) {
 void LineSocket::fillBuffer() {
     pollConnect();
     if (!open_ || atEnd_ || connecting_) return;
-    char chunk[4096];
+    // Large reads: a flood costs few system calls.
+    char chunk[16 * 1024];
     while (buffer_.size() < kBufferLimit) {
         asio::error_code ec;
         const size_t n = impl_->socket.read_some(asio::buffer(chunk), ec);

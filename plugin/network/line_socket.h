@@ -50,6 +50,11 @@ class LineSocket {
     // True when a complete line is buffered or the stream has ended.
     bool hasWaitingData();
     bool hadReadError() const { return readError_; }
+    // Open, and the bytes of a line begun but not ended are all that waits.
+    bool hasPartialLine() const { return open_ && buffer_.hasPartialLine(); }
+    // Lines read since this object was made; a changed count means the peer
+    // finished a line.
+    uint64_t linesRead() const { return buffer_.linesTaken(); }
     // After the peer closed: the bytes of a last line it never ended.
     std::string takeUnterminatedRest();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "plugin/network/handshake.h"
 #include "plugin/core/log.h"
@@ -152,11 +153,32 @@ void NetSession::pump(double now) {
                        formatSeconds(connectDeadline_) + " seconds");
         return;
     }
-    if (registered_ || !LineSocket::isConnected()) return;
+    if (!LineSocket::isConnected()) return;
+    if (registered_) {
+        checkLineDeadline(now);
+        return;
+    }
     if (connectedAt_ < 0) connectedAt_ = now;
     if (now - connectedAt_ > kLoginDeadline)
         endSession("Login timed out: the server did not answer within " +
                    formatSeconds(kLoginDeadline) + " seconds");
+}
+
+void NetSession::checkLineDeadline(double now) {
+    // A real server sends each line whole; one left half-sent is a server
+    // that stopped, and every line after it would be garbled.
+    if (!hasPartialLine()) {
+        partialLineSince_ = -1;
+        return;
+    }
+    if (partialLineSince_ < 0 || linesRead() != partialLineAfter_) {
+        partialLineSince_ = now;
+        partialLineAfter_ = linesRead();
+        return;
+    }
+    if (now - partialLineSince_ > kLineDeadline)
+        endSession("The server stopped in the middle of a line: no line end within " +
+                   formatSeconds(kLineDeadline) + " seconds");
 }
 
 void NetSession::login(const std::string& host, const std::string& port,
@@ -170,6 +192,7 @@ void NetSession::login(const std::string& host, const std::string& port,
     endReason_.clear();
     loginStartedAt_ = -1;
     connectedAt_ = -1;
+    partialLineSince_ = -1;
     open(host, port);
     connected_ = true;
     registered_ = false;
@@ -219,8 +242,8 @@ void NetSession::sendDeferredPackets() {
     if (voicePending_) sendVoiceCapability(voiceValue_);
 }
 
-Packet NetSession::receivePacket() {
-    Packet packet = nextPacket();
+const Packet& NetSession::receivePacket() {
+    const Packet& packet = nextPacket();
     if (packet.type == PT_INVALID) {
         // One poll ends here; the next begins with a fresh budget.
         linesThisPoll_ = 0;
@@ -229,26 +252,36 @@ Packet NetSession::receivePacket() {
     return packet;
 }
 
-Packet NetSession::nextPacket() {
+const Packet& NetSession::nextPacket() {
     budgetSpent_ = false;
-    if (!connected_) return Packet();
+    if (!connected_) return noPacket_;
     if (!LineSocket::isConnected()) {
         reportDeadSocket();
-        return Packet();
+        return noPacket_;
     }
+    Packet& packet = packet_;
     for (;;) {
         // A server that keeps sending must not hold the simulator's frame: the rest waits.
         if (linesThisPoll_ >= kPollLineBudget || bytesThisPoll_ >= kPollByteBudget) {
             budgetSpent_ = true;
-            return Packet();
+            return noPacket_;
         }
-        std::string line;
-        if (!tryReadLine(line)) return Packet();
+        // The line lands in the packet itself: no copy of it on the way.
+        if (!tryReadLine(packet.line)) return noPacket_;
         ++linesThisPoll_;
-        bytesThisPoll_ += line.size() + 2;
-        if (line.empty()) return Packet();
+        bytesThisPoll_ += packet.line.size() + 2;
+        // An empty line carries nothing; it must not end the poll either, or a
+        // server sending only line ends would hold back every line behind them.
+        if (packet.line.empty()) continue;
         // Everything handed on may reach a console: no raw control bytes.
-        Packet packet(printableText(line));
+        packet.line = printableText(std::move(packet.line));
+        if (!packet.parse(packet.line)) {
+            // An unknown line is handed on alone, as a packet of its own would be.
+            packet.source.clear();
+            packet.destination.clear();
+            packet.params.clear();
+            return packet;
+        }
         switch (packet.type) {
         case PT_SERVER_ID:
             answerServerIdentification(packet);
@@ -256,7 +289,7 @@ Packet NetSession::nextPacket() {
         case PT_SERVER_REG:
             verifyServer(packet);
             // A failed check dropped the connection: nothing more to read.
-            if (!connected_) return Packet();
+            if (!connected_) return noPacket_;
             continue;
         case PT_PING:
             answerPing(packet);

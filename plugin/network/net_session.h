@@ -46,6 +46,8 @@ class NetSession : public LineSocket {
     static constexpr double kDefaultConnectDeadline = 15;
     // Seconds a connected server has to register the login.
     static constexpr double kLoginDeadline = 30;
+    // Seconds a registered server has to end a line it has begun.
+    static constexpr double kLineDeadline = 30;
 
     // Reads the model aliases from aliasFile when it is given.
     explicit NetSession(const std::string& aliasFile = "");
@@ -64,12 +66,14 @@ class NetSession : public LineSocket {
     void verifyServer(const Packet& packet);
     void sendDeferredPackets();
     // The next packet for the dispatcher; type 0 ends one poll, which reads at
-    // most the poll budget of lines.
-    Packet receivePacket();
+    // most the poll budget of lines. The packet is the session's own, read
+    // again for every line: it holds until the next call.
+    const Packet& receivePacket();
     // Once a frame: carries the connect on, sends what waits to be sent, and
-    // ends a connect that takes longer than the connect deadline or a login
-    // that has no answer kLoginDeadline seconds after the connect. now: the
-    // simulator's elapsed time.
+    // ends a connect that takes longer than the connect deadline, a login
+    // that has no answer kLoginDeadline seconds after the connect, and a
+    // registered session whose server leaves a line unended for kLineDeadline
+    // seconds. now: the simulator's elapsed time.
     void pump(double now);
     void setConnectDeadline(double seconds) { connectDeadline_ = seconds; }
     double connectDeadline() const { return connectDeadline_; }
@@ -125,13 +129,14 @@ class NetSession : public LineSocket {
     const std::map<std::string, std::string>& getModelAliases() const { return aliases_; }
 
   private:
-    Packet nextPacket();
+    const Packet& nextPacket();
     void print(int color, const std::string& text);
     void dropConnection();
     // Closes the socket, leaves the session and tells the pilot and the log why.
     void endSession(const std::string& reason);
     void noteEnd(const std::string& reason);
     void reportDeadSocket();
+    void checkLineDeadline(double now);
     Packet makePacket(int type, const std::string& destination) const;
 
     NetSessionHooks hooks_;
@@ -162,9 +167,15 @@ class NetSession : public LineSocket {
     double loginStartedAt_ = -1; // when pump first saw the login; -1 before
     double connectedAt_ = -1;    // when pump first saw the connection up
     double connectDeadline_ = kDefaultConnectDeadline;
+    double partialLineSince_ = -1;  // when pump first saw the unended line; -1 without one
+    uint64_t partialLineAfter_ = 0; // lines read by then
     size_t linesThisPoll_ = 0;
     size_t bytesThisPoll_ = 0;
     bool budgetSpent_ = false;
+    // Every line is read into this one packet, which keeps its storage.
+    Packet packet_;
+    // What a poll returns when nothing (more) is handed on.
+    const Packet noPacket_;
     // Network model text -> local model text.
     std::map<std::string, std::string> aliases_;
 };

@@ -41,6 +41,9 @@ namespace {
 
 // Up to this many parameters fit in a new packet's first list.
 constexpr size_t kUsualParamCount = 16;
+// A packet read again keeps the fields of at most this many parameters, so a
+// line of thousands of empty fields leaves no large list behind.
+constexpr size_t kKeptParamCount = 64;
 
 // Tokens are two or three bytes; a line shorter than its token meets the
 // terminating '\0' first.
@@ -137,6 +140,7 @@ bool Packet::parseLine() {
     next(source);
     next(destination);
     size_t count = 0;
+    if (params.capacity() > kKeptParamCount) std::vector<std::string>().swap(params);
     if (params.capacity() == 0 && more) params.reserve(kUsualParamCount);
     while (more) {
         if (count == params.size()) params.emplace_back();

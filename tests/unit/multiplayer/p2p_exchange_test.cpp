@@ -1,10 +1,13 @@
 // The peer-to-peer exchange driven through a fake UDP side: offers, replies,
 // handshakes, binding of senders, positions, rates and the frame limits.
 #include "host/host.h"
+#include "plugin/core/log.h"
 #include "plugin/core/nav_helpers.h"
 #include "plugin/multiplayer/multiplayer_manager.h"
 
 #include <gtest/gtest.h>
+
+#include "XPLMUtilities.h"
 
 #include <cmath>
 #include <deque>
@@ -608,6 +611,45 @@ TEST_F(P2pExchange, AtMost64DatagramsAFrame) {
     EXPECT_EQ(udp_.inbox.size(), 36u);
     mp_.update();
     EXPECT_TRUE(udp_.inbox.empty());
+}
+
+// Lines of the log that contain text.
+size_t logLinesWith(const std::string& text) {
+    size_t n = 0;
+    const std::string& log = host::log();
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(P2pExchange, BrokenDatagramFloodLogsOneLineASecondAndCountsTheRest) {
+    setLogSink(&XPLMDebugString);
+    linkedPeer();
+    // A blob that claims 20 bytes where 2 follow, from anyone.
+    const std::vector<uint8_t> broken = {0x05, 0x02, 0x00, 0x14, 1, 2};
+    for (int i = 0; i < 100; ++i)
+        deliver(broken, ip(192, 0, 2, 1), 9);
+    mp_.update();
+    mp_.update();
+    ASSERT_TRUE(udp_.inbox.empty());
+    EXPECT_EQ(logLinesWith("X-Wemp: broken packet - length is 20 but total packetlen is 6\r\n"),
+              1u);
+    EXPECT_EQ(logLinesWith("more broken peer-to-peer packets"), 0u);
+
+    // Once the second is over the count is told, even when the flood has stopped.
+    advance(1000000);
+    mp_.update();
+    EXPECT_EQ(logLinesWith("X-Wemp: 99 more broken peer-to-peer packets were not logged\r\n"), 1u);
+    mp_.update();
+    EXPECT_EQ(logLinesWith("more broken peer-to-peer packets"), 1u);
+
+    // A broken datagram a second later is logged again.
+    advance(1000000);
+    deliver(broken, ip(192, 0, 2, 1), 9);
+    mp_.update();
+    EXPECT_EQ(logLinesWith("broken packet - "), 2u);
+    EXPECT_EQ(logLinesWith("more broken peer-to-peer packets"), 1u);
+    setLogSink(nullptr);
 }
 
 TEST_F(P2pExchange, NothingWhileMultiplayerIsOff) {

@@ -346,6 +346,25 @@ TEST_F(RemotePilots, DeletionAndTheThirtySecondTimeout) {
     EXPECT_EQ(cslCountPlanes(), 0);
 }
 
+TEST_F(RemotePilots, AServerNamingNewCallsignsWithoutEndMeetsTheCap) {
+    const size_t cap = MultiplayerManager::kMaxPilots;
+    for (size_t i = 0; i < cap + 50; ++i)
+        packet("-MDX" + std::to_string(i) + ":SERVER:1638");
+    EXPECT_EQ(mp_.pilotCount(), cap);
+    EXPECT_EQ(mp_.pilot("X" + std::to_string(cap)), nullptr);
+    // One line says so, not one for every callsign left out.
+    const auto leftOut = std::count_if(lines_.begin(), lines_.end(), [](const std::string& l) {
+        return l.find(" pilots already shown, ") != std::string::npos;
+    });
+    EXPECT_EQ(leftOut, 1);
+    // A known pilot still gets its reports, and a place freed is taken again.
+    report("X0", 0);
+    EXPECT_EQ(mp_.pilot("X0")->receiveHistory.size(), 1u);
+    mp_.removeAllPilots();
+    register_("DLH12");
+    EXPECT_NE(mp_.planeForCallsign("DLH12"), nullptr);
+}
+
 TEST_F(RemotePilots, ModelForAllAndRemoveAll) {
     register_("B1");
     register_("A1");

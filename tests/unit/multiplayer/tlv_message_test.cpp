@@ -82,32 +82,41 @@ TEST(TlvMessage, ParsesDatagrams) {
     EXPECT_STREQ(reinterpret_cast<const char*>(msg.blob(TlvCallsign)), "XYZ");
 }
 
-TEST(TlvMessage, BrokenDatagramsKeepEarlierItems) {
+TEST(TlvMessage, BrokenDatagramsKeepEarlierItemsAndSayWhyWithoutPrinting) {
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
-        const char* printed;
+        const char* why;
     };
     const Case cases[] = {
         // Blob claims 20 bytes, only 10 follow.
         {"short blob",
          {0x04, 0x01, 0x00, 0x02, 0x05, 0x02, 0x00, 0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-         "broken packet - length is 20 but total packetlen is 18\r\n"},
+         "broken packet - length is 20 but total packetlen is 18"},
         // Two bytes of a next item header.
-        {"trailing fragment", {0x04, 0x01, 0x00, 0x02, 0x05, 0x05}, "broken packet - "},
-        {"value header cut", {0x04, 0x01, 0x00, 0x02, 0x04}, "broken packet - "},
+        {"trailing fragment",
+         {0x04, 0x01, 0x00, 0x02, 0x05, 0x05},
+         "broken packet - 2 bytes left where an item should begin"},
+        {"value header cut",
+         {0x04, 0x01, 0x00, 0x02, 0x04},
+         "broken packet - 1 bytes left where an item should begin"},
     };
+    TlvMessage msg;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TlvMessage msg;
         testing::internal::CaptureStdout();
-        msg.parse(c.bytes.data(), static_cast<int>(c.bytes.size()));
-        const std::string out = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(out.rfind(c.printed, 0), 0u) << out;
+        EXPECT_FALSE(msg.parse(c.bytes.data(), static_cast<int>(c.bytes.size())));
+        // A flood of these must not become a flood of console lines.
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(msg.brokenText(), c.why);
         EXPECT_EQ(msg.value(TlvPing), 2);
         EXPECT_FALSE(msg.has(TlvPosition));
         EXPECT_FALSE(msg.has(TlvCallsignQuery));
     }
+    // A whole datagram after a broken one leaves no reason behind.
+    const uint8_t pong[] = {0x04, 0x03, 0x00, 0x09};
+    EXPECT_TRUE(msg.parse(pong, sizeof pong));
+    EXPECT_EQ(msg.brokenText(), "");
 }
 
 TEST(TlvMessage, GrowsPastItsFirstBufferAndRefusesSmallOutput) {

@@ -199,6 +199,27 @@ TEST(LineBuffer, SplitsOnEveryKindOfLineEnd) {
     }
 }
 
+TEST(LineBuffer, PartialLineIsOnlyALineBegunAndNotEnded) {
+    struct Case {
+        std::vector<std::string> chunks;
+        bool partial; // after every complete line was taken
+    };
+    const std::vector<Case> cases = {
+        {{"abc"}, true},        {{"a\r\n"}, false},     {{"a\r"}, false},
+        {{"a\r", "\n"}, false}, {{"a\r", "\nb"}, true}, {{"a\nb\n"}, false},
+    };
+    for (const Case& c : cases) {
+        LineBuffer buffer(10);
+        std::string line;
+        for (const std::string& chunk : c.chunks) {
+            buffer.append(chunk.data(), chunk.size());
+            while (buffer.take(line) == LineBuffer::Take::Line) {
+            }
+        }
+        EXPECT_EQ(buffer.hasPartialLine(), c.partial) << c.chunks.back();
+    }
+}
+
 TEST(LineBuffer, ReportsTooLongBeforeTheLineEndArrives) {
     LineBuffer buffer(4);
     std::string line;

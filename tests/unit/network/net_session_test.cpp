@@ -355,3 +355,74 @@ TEST_F(SessionTest, ControlBytesFromTheServerArriveAsReadableText) {
     EXPECT_EQ(returned[0].params[0], "a?b?c?[2J?end\xc3\xa9");
     EXPECT_EQ(returned[0].line.find('\x01'), std::string::npos);
 }
+
+TEST_F(SessionTest, EveryPacketHandedOutLooksAsIfItsLineWereReadAlone) {
+    // The session reads every line into one packet: a wide line first, then
+    // narrower and unknown ones, would show stale fields if any were kept.
+    const std::vector<std::string> lines = {
+        "$FPDLH400:SERVER:I:1/A320/M-SDE2/S:N0450:EDDF:1200::F350:KJFK:08:30:10:00:KBOS:RMK:"
+        "ANEKI8L ANEKI Y163 NATOR N850 ABNUV:S:150:",
+        "#TMSERVER:ABC123:a short one",
+        "XYZ an unknown line:with:fields",
+        "-PDDLH400",
+        "#TMSERVER:ABC123:",
+        "@N:DLH400:1200:7:50.03330:8.57050:35000:450:4236247040:-120",
+    };
+    loginAndRegister();
+    for (const std::string& line : lines)
+        server->sendToAll(line);
+    ASSERT_TRUE(pollSession([&] { return returned.size() == lines.size(); }));
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(lines[i]);
+        const Packet alone(lines[i]);
+        EXPECT_EQ(returned[i].line, alone.line);
+        EXPECT_EQ(returned[i].type, alone.type);
+        EXPECT_EQ(returned[i].source, alone.source);
+        EXPECT_EQ(returned[i].destination, alone.destination);
+        EXPECT_EQ(returned[i].params, alone.params);
+    }
+}
+
+TEST_F(SessionTest, EmptyLinesNeitherReachTheDispatcherNorEndThePoll) {
+    loginAndRegister();
+    // 250 bare line ends, then one line: it must not wait 250 polls.
+    std::string bytes;
+    for (int i = 0; i < 250; ++i)
+        bytes += "\r\n";
+    server->sendToAll(bytes + "#TMSERVER:ABC123:after");
+    ASSERT_TRUE(test::pollUntil([&] { return session.hasWaitingData(); }));
+    size_t polls = 0;
+    ASSERT_TRUE(pollSession([&] {
+        ++polls;
+        return !returned.empty();
+    }));
+    EXPECT_LE(polls, 5u);
+    EXPECT_THAT(tokens(returned), ElementsAre("#TMSERVER:ABC123:after"));
+    EXPECT_TRUE(session.isSessionConnected());
+}
+
+TEST_F(SessionTest, ServerThatStopsInTheMiddleOfALineIsDroppedAtTheLineDeadline) {
+    loginAndRegister();
+    server->sendBytesToAll("#TMSERVER:ABC123:cut o");
+    ASSERT_TRUE(test::pollUntil([&] {
+        session.receivePacket();
+        return session.hasPartialLine();
+    }));
+    session.pump(100);
+    session.pump(120);
+    ASSERT_TRUE(session.isSessionConnected());
+
+    // The line ends and the next one stops midway: its own deadline starts.
+    server->sendBytesToAll("ff\r\n#TMSERVER:ABC123:cut again");
+    ASSERT_TRUE(pollSession([&] { return !returned.empty() && session.hasPartialLine(); }));
+    EXPECT_THAT(tokens(returned), ElementsAre("#TMSERVER:ABC123:cut off"));
+    session.pump(125);
+    session.pump(150);
+    EXPECT_TRUE(session.isSessionConnected());
+    session.pump(155.5);
+    EXPECT_FALSE(session.isSessionConnected());
+    const std::string reason =
+        "The server stopped in the middle of a line: no line end within 30 seconds";
+    EXPECT_EQ(session.endReason(), reason);
+    EXPECT_THAT(printed, testing::Contains(std::make_pair(NetSession::kColorRed, reason)));
+}

@@ -62,6 +62,17 @@ TEST(Packet, UnknownTokenIsTypeZeroAndKeepsTheLine) {
     EXPECT_EQ(empty.serialize(false), "");
 }
 
+TEST(Packet, AWideLineLeavesNoWideListBehindInAReusedPacket) {
+    // A server can send lines of thousands of empty fields; the packet read
+    // again for every line must not keep room for all of them.
+    Packet reused;
+    ASSERT_TRUE(reused.parse("#TMA:B" + std::string(4000, ':')));
+    EXPECT_EQ(reused.params.size(), 4000u);
+    ASSERT_TRUE(reused.parse("#TMA:B:x"));
+    EXPECT_EQ(reused.params, std::vector<std::string>{"x"});
+    EXPECT_LE(reused.params.capacity(), 64u);
+}
+
 TEST(Packet, TokenTableHasEveryTypeAtItsIndex) {
     EXPECT_STREQ(packetTokens[0], "invalid");
     for (int i = 1; i < kPacketTypeCount; ++i) {

@@ -128,9 +128,12 @@ struct Connection : std::enable_shared_from_this<Connection> {
     }
 
     void send(const std::string& line) {
+        sendBytes(replaceAll(line, "{CALLSIGN}", callsign) + "\r\n");
+    }
+    void sendBytes(const std::string& bytes) {
         if (!socket.is_open()) return;
         asio::error_code ec;
-        asio::write(socket, asio::buffer(replaceAll(line, "{CALLSIGN}", callsign) + "\r\n"), ec);
+        asio::write(socket, asio::buffer(bytes), ec);
     }
 
     void read() {
@@ -391,6 +394,18 @@ void KoruServer::sendToAll(const std::string& line) {
         }
         for (auto& c : connections)
             c->send(line);
+    });
+}
+
+void KoruServer::sendBytesToAll(const std::string& bytes) {
+    impl_->runOnServerThread([&] {
+        std::vector<std::shared_ptr<Connection>> connections;
+        {
+            std::lock_guard<std::mutex> lock(impl_->mutex);
+            connections = impl_->connections;
+        }
+        for (auto& c : connections)
+            c->sendBytes(bytes);
     });
 }
 

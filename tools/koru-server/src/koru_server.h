@@ -72,6 +72,8 @@ class KoruServer {
     double reportScriptedPilots();
     // Sends text + CR LF to every connected client now.
     void sendToAll(const std::string& line);
+    // Sends the bytes as they stand, no line end added: a line cut off midway.
+    void sendBytesToAll(const std::string& bytes);
     // Closes every client connection.
     void disconnectAll();
 

@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t firstLen = 0, secondLen = 0;
     if (!msg.serialize(first.data(), 65535, firstLen)) return 0;
     xwemp::TlvMessage again;
-    again.parse(first.data(), firstLen);
+    // What this side wrote is never a broken datagram.
+    if (!again.parse(first.data(), firstLen)) std::abort();
     if (!again.serialize(second.data(), 65535, secondLen)) std::abort();
     if (firstLen != secondLen ||
         !std::equal(first.begin(), first.begin() + firstLen, second.begin()))
