@@ -24,14 +24,17 @@ void toNativeSeparators(std::string& path) {
         if (c == '/' || c == ':' || c == '\\') c = kSeparator;
 }
 
-// False when the path's ".." components climb out of the CSL folder: a
-// package file may only name files inside it.
+// False when the path's ".." components climb out of the CSL folder, or when
+// a path no package name resolved starts at a root (or, on Windows, names a
+// network share): a package file may only name files inside it.
 bool staysInsideCslFolder(const std::string& path) {
     const std::string& folder = cslState().cslFolder;
     std::string rest = path;
     int depth = 0;
     if (!folder.empty() && path.compare(0, folder.size(), folder) == 0)
         rest = path.substr(folder.size());
+    else if (!path.empty() && path[0] == kSeparator)
+        return false;
     size_t start = 0;
     while (start <= rest.size()) {
         size_t end = rest.find(kSeparator, start);
@@ -166,12 +169,14 @@ struct PackageReader {
             model->hasTexture = true;
             model->texturePath = path;
             model->textureTried = false;
+            // A later TEXTURE line replaces the night texture too: a path
+            // without a '.' leaves the model without one.
             const size_t dot = path.rfind('.');
-            if (dot != std::string::npos) {
-                model->hasLitTexture = true;
+            model->hasLitTexture = dot != std::string::npos;
+            model->litTexturePath.clear();
+            if (dot != std::string::npos)
                 model->litTexturePath = path.substr(0, dot) + "_LIT" + path.substr(dot);
-                model->litTextureTried = false;
-            }
+            model->litTextureTried = false;
             return true;
         }
         if (word == "HASGEAR") {
