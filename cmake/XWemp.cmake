@@ -99,6 +99,22 @@ function(xwemp_fuzz name)
   add_dependencies(fuzz ${name})
 endfunction()
 
+# xwemp_xplane_stub(VAR) writes a do-nothing definition of every SDK function
+# into this folder's build folder (tests/unit/app/fuzz/make_xplane_stub.py),
+# so fuzz targets link the plug-in's libraries without a simulator; VAR gets
+# the source's path.
+function(xwemp_xplane_stub var)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB _sdk_headers ${XWEMP_SOURCE_DIR}/sdk/xplane/XP*.h)
+  set(_stub ${CMAKE_CURRENT_BINARY_DIR}/xplane_stub.cpp)
+  set(_script ${XWEMP_SOURCE_DIR}/tests/unit/app/fuzz/make_xplane_stub.py)
+  add_custom_command(OUTPUT ${_stub}
+    COMMAND Python3::Interpreter ${_script} ${_stub} ${_sdk_headers}
+    DEPENDS ${_script} ${_sdk_headers})
+  set_source_files_properties(${_stub} PROPERTIES COMPILE_OPTIONS "-Wno-unused-parameter")
+  set(${var} ${_stub} PARENT_SCOPE)
+endfunction()
+
 # The 32-bit build compiles subsystem 6 in; every file of that build sees it.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_compile_definitions(XWEMP_BUILD32=1)
