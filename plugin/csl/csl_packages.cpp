@@ -29,25 +29,34 @@ void toNativeSeparators(std::string& path) {
 // network share): a package file may only name files inside it.
 bool staysInsideCslFolder(const std::string& path) {
     const std::string& folder = cslState().cslFolder;
-    std::string rest = path;
     int depth = 0;
+    size_t start = 0;
     if (!folder.empty() && path.compare(0, folder.size(), folder) == 0)
-        rest = path.substr(folder.size());
+        start = folder.size();
     else if (!path.empty() && path[0] == kSeparator)
         return false;
-    size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find(kSeparator, start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string part = rest.substr(start, end - start);
-        if (part == "..") {
+    while (start <= path.size()) {
+        size_t end = path.find(kSeparator, start);
+        if (end == std::string::npos) end = path.size();
+        const size_t length = end - start;
+        if (length == 2 && path.compare(start, 2, "..") == 0) {
             if (--depth < 0) return false;
-        } else if (!part.empty() && part != ".") {
+        } else if (length != 0 && !(length == 1 && path[start] == '.')) {
             ++depth;
         }
         start = end + 1;
     }
     return true;
+}
+
+// One character without taking the stream's lock each time: the files are
+// read on the simulator's one thread.
+int readChar(std::FILE* file) {
+#ifdef _WIN32
+    return _getc_nolock(file);
+#else
+    return getc_unlocked(file);
+#endif
 }
 
 int leadingInt(const std::string& text) {
@@ -63,6 +72,7 @@ struct PackageReader {
     bool warned = false;
     CslPackage* package = nullptr;
     int xplaneVersion = 0;
+    std::vector<std::string> keyTokens; // kept between lines for its storage
 
     void warn(const std::string& message) {
         logText("VUD WARNING: Parse Error in file " + filePath + " line " +
@@ -100,10 +110,11 @@ struct PackageReader {
         table.emplace(key, int(package->models.size()) - 1);
     }
 
-    std::string groupOf(const std::string& type) const {
+    const std::string& groupOf(const std::string& type) const {
+        static const std::string none;
         const auto& groups = cslState().groups;
         auto it = groups.find(type);
-        return it == groups.end() ? std::string() : it->second;
+        return it == groups.end() ? none : it->second;
     }
 
     // False when reading must stop.
@@ -188,7 +199,7 @@ struct PackageReader {
             return true;
         }
         if (word == "ICAO" || word == "AIRLINE" || word == "LIVERY") {
-            std::vector<std::string> k;
+            std::vector<std::string>& k = keyTokens;
             splitCslTokens(line, k, 0, " \t");
             const size_t wanted = word == "ICAO" ? 1 : word == "AIRLINE" ? 2 : 3;
             if (k.size() != wanted + 1) {
@@ -198,7 +209,7 @@ struct PackageReader {
                 return true;
             }
             if (!lastModel(word)) return true;
-            const std::string group = groupOf(k[1]);
+            const std::string& group = groupOf(k[1]);
             if (wanted == 1) {
                 addKey(package->byIcao, k[1]);
                 if (!group.empty()) addKey(package->byGroup, group);
@@ -269,12 +280,12 @@ char* readCslLine(char* buffer, int size, std::FILE* file) {
     if (!buffer || size < 2 || !file) return nullptr;
     int n = 0;
     while (n < size - 1) {
-        const int c = std::getc(file);
+        const int c = readChar(file);
         if (c == EOF) break;
         buffer[n++] = char(c);
         if (c == '\n' || c == '\r') {
             const int pair = c == '\n' ? '\r' : '\n';
-            const int next = std::getc(file);
+            const int next = readChar(file);
             if (next != pair && next != EOF) std::ungetc(next, file);
             break;
         }
