@@ -55,7 +55,8 @@ void checkPath(const std::string& path) {
     if (path.empty()) std::abort();
     const std::string inside = root() + "/";
     if (path.compare(0, inside.size(), inside) == 0) {
-        if (normalised(path).compare(0, inside.size(), inside) != 0) std::abort();
+        const std::string n = normalised(path);
+        if (n != root() && n.compare(0, inside.size(), inside) != 0) std::abort();
         return;
     }
     const std::string n = normalised(path);
