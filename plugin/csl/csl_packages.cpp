@@ -49,6 +49,15 @@ bool staysInsideCslFolder(const std::string& path) {
     return true;
 }
 
+// Whether the line's first word is EXPORT_NAME.
+bool startsWithExportName(const char* line) {
+    static const char kWord[] = "EXPORT_NAME";
+    const char* p = line + std::strspn(line, " \t\r\n");
+    if (std::strncmp(p, kWord, sizeof kWord - 1) != 0) return false;
+    const char next = p[sizeof kWord - 1];
+    return next == '\0' || next == ' ' || next == '\t' || next == '\r' || next == '\n';
+}
+
 // One character without taking the stream's lock each time: the files are
 // read on the simulator's one thread.
 int readChar(std::FILE* file) {
@@ -361,6 +370,8 @@ bool parseCslPackage(const std::string& folder, int pass) {
         char* line = buffer.data();
         if (line[0] == '#') continue;
         line[std::strcspn(line, "\r\n")] = '\0';
+        // The first pass only takes EXPORT_NAME lines: others need no tokens.
+        if (pass == 0 && !startsWithExportName(line)) continue;
         splitCslTokens(line, tokens, 4, " \t\r\n");
         if (tokens.empty()) continue;
         r.lineText = line;

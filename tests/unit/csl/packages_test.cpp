@@ -185,7 +185,11 @@ TEST_F(CslPackages, MissingListsAndDuplicateNamesFail) {
 TEST_F(CslPackages, NameResolution) {
     package("b7", "EXPORT_NAME B7\n");
     package("b747", "EXPORT_NAME B747\n");
+    // Blanks before the word are skipped; a longer word is not the command.
+    package("e", " \tEXPORT_NAME E9\r\nEXPORT_NAMED F9\r\n");
     load();
+    EXPECT_EQ(cslState().packageNames.count("E9"), 1u);
+    EXPECT_EQ(cslState().packageNames.count("F9"), 0u);
     // A whole first component wins over a shorter prefix; else the smallest prefix.
     std::string path = "B747/x.obj";
     EXPECT_TRUE(resolveCslPath(path));
