@@ -59,6 +59,25 @@ function(xwemp_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${A_LABELS}")
 endfunction()
 
+# xwemp_host_run_test(NAME SOURCES test.cpp PLUGIN plugin.cpp [DEFINES K=V ...])
+# builds a small plug-in (.xpl, our SDK declarations only) and a test that runs
+# xwemp-host on it; the test sees XWEMP_HOST_EXE, XWEMP_TEST_PLUGIN and DEFINES.
+function(xwemp_host_run_test name)
+  cmake_parse_arguments(A "" "PLUGIN" "SOURCES;DEFINES" ${ARGN})
+  set(_plugin ${name}_plugin)
+  add_library(${_plugin} MODULE ${A_PLUGIN})
+  target_link_libraries(${_plugin} PRIVATE xplane_sdk)
+  target_compile_options(${_plugin} PRIVATE ${XWEMP_WARNINGS})
+  set_target_properties(${_plugin} PROPERTIES PREFIX "" SUFFIX ".xpl"
+    CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  xwemp_test(${name} SOURCES ${A_SOURCES})
+  add_dependencies(${name} ${_plugin} xwemp-host)
+  target_compile_definitions(${name} PRIVATE
+    XWEMP_HOST_EXE="$<TARGET_FILE:xwemp-host>"
+    XWEMP_TEST_PLUGIN="$<TARGET_FILE:${_plugin}>"
+    ${A_DEFINES})
+endfunction()
+
 # Adds every direct sub-folder of DIR that has its own CMakeLists.txt.
 function(xwemp_add_subfolders dir)
   file(GLOB _children LIST_DIRECTORIES true ${dir}/*)

@@ -2,7 +2,6 @@
 // numbers, graphics state and coordinate conversion.
 #include "host/gl/offscreen.h"
 #include "host/state.h"
-#include "host/widgets/widgets.h"
 
 #include "XPLMGraphics.h"
 
@@ -16,7 +15,7 @@ void clearDrawRecords() {
     s.strings.clear();
     s.boxes.clear();
     s.aircraft.clear();
-    resetWidgetDrawing();
+    resetLibraryWidgetDrawing();
 }
 
 const std::vector<DrawnString>& drawnStrings() {

@@ -1,9 +1,12 @@
 #include "host/sim_controls.h"
 #include "host/state.h"
-#include "host/widgets/widgets.h"
 #include "sdk/win/platform.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +61,22 @@ void cleanUpAtExit() {
     _exit(1);
 }
 
+#ifdef _WIN32
+std::string makeTemporaryFolder() {
+    // A fresh name from the process, the time and a counter; taken only if
+    // nothing exists there yet.
+    static unsigned counter = 0;
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "xwemp-xplane-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(GetTickCount()) + "-" + std::to_string(++counter);
+        if (fs::create_directory(base / name, ec)) return (base / name).u8string();
+    }
+    std::cerr << "xwemp-host: cannot create a temporary X-Plane folder\n";
+    std::abort();
+}
+#else
 std::string makeTemporaryFolder() {
     std::string pattern = (fs::temp_directory_path() / "xwemp-xplane-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -68,6 +87,7 @@ std::string makeTemporaryFolder() {
     }
     return buffer.data();
 }
+#endif
 
 void copyResources(const State& s) {
     std::string from = s.options.resourcesFrom.empty() ? std::string(XWEMP_HOST_RESOURCES_DIR)
@@ -121,7 +141,7 @@ void reset(const ResetOptions& options) {
         std::atexit(cleanUpAtExit);
     } else {
         // Widgets first: their functions may still call into the old state.
-        resetWidgets();
+        resetLibraryWidgets();
         removeOwnedFolder(*gState);
         earlierHostErrors().insert(earlierHostErrors().end(), gState->hostErrors.begin(),
                                    gState->hostErrors.end());
@@ -142,7 +162,7 @@ void reset(const ResetOptions& options) {
         s.xplaneDir = options.xplaneDir;
         s.ownsXplaneDir = false;
     }
-    if (s.xplaneDir.back() != '/') s.xplaneDir += '/';
+    if (s.xplaneDir.back() != '/' && s.xplaneDir.back() != '\\') s.xplaneDir += '/';
     std::error_code ec;
     fs::create_directories(fs::path(s.xplaneDir) / "Resources" / "plugins", ec);
     fs::create_directories(fs::path(s.xplaneDir) / "Output" / "preferences", ec);
@@ -150,11 +170,14 @@ void reset(const ResetOptions& options) {
                            ec);
     if (options.withResources) copyResources(s);
     installAirways(s.xplaneDir);
+#ifndef _WIN32
     // The simulator runs from the build tree, not from its X-Plane folder: it
     // names the executable it stands for, so a plug-in finds its resources
-    // beside it as it would in X-Plane.
+    // beside it as it would in X-Plane. (On Windows the plug-in asks for the
+    // executable's own path: the host runs from its X-Plane folder there.)
     setenv(xwemp::platform::kSimulatorExecutableVariable, (s.xplaneDir + "X-Plane-x86_64").c_str(),
            1);
+#endif
     s.logFile = std::fopen((s.xplaneDir + "Log.txt").c_str(), "w");
 
     PluginRecord self;

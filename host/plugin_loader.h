@@ -14,8 +14,8 @@ class LoadedPlugin {
     LoadedPlugin(const LoadedPlugin&) = delete;
     LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
-    // dlopen with every symbol resolved at once; the five entry points must
-    // all be there. On failure returns false and sets error().
+    // dlopen (LoadLibraryW on Windows) with every symbol resolved at once; the five entry points
+    // must all be there. On failure returns false and sets error().
     bool load(const std::string& path);
     // Stops the plug-in if it runs and unloads the library.
     void unload();

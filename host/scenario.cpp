@@ -305,6 +305,29 @@ ScenarioResult runScenario(std::istream& in, std::ostream& out) {
                 runFrames(1, dt);
                 std::this_thread::sleep_until(start + std::chrono::duration<double>(i * dt));
             }
+        } else if (cmd == "wait-log" || cmd == "wait-screen") {
+            // Real-time frames until the plug-in has logged or drawn the text
+            // (a peer on the network answered), for at most the given time.
+            double s;
+            if (w.size() < 3 || !parseDouble(w[1], s) || s < 0)
+                return fail(cmd + " needs a duration and a text");
+            const std::string wanted = trim(rest.substr(w[1].size()));
+            auto seen = [&] {
+                return cmd == "wait-screen" ? screenShows(wanted)
+                                            : log().find(wanted) != std::string::npos;
+            };
+            const auto start = std::chrono::steady_clock::now();
+            const int count = static_cast<int>(s * 30.0 + 0.5);
+            bool found = seen();
+            for (int i = 1; i <= count && !found; ++i) {
+                runFrames(1, dt);
+                std::this_thread::sleep_until(start + std::chrono::duration<double>(i * dt));
+                found = seen();
+            }
+            if (!found) {
+                ++result.failedChecks;
+                out << "CHECK FAILED (line " << number << "): " << text << "\n";
+            }
         } else if (cmd == "key") {
             char vk;
             XPLMKeyFlags mods = 0;

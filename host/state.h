@@ -264,6 +264,22 @@ void runCommand(Command* c, XPLMCommandPhase phase);
 Window* liveWindow(XPLMWindowID id);
 Dataref* liveDataref(XPLMDataRef ref);
 
+// The widget library (widgets/) is built on this core and, on Windows, is a
+// DLL of its own: it hands in its parts of reset, frames and unloading when
+// it is loaded and takes them back when it goes. Each call below does
+// nothing while no library is attached.
+struct WidgetLibrary {
+    void (*reset)() = nullptr;
+    void (*resetDrawing)() = nullptr;
+    void (*forget)() = nullptr;
+    size_t (*liveCount)() = nullptr;
+};
+void attachWidgetLibrary(const WidgetLibrary& library);
+void resetLibraryWidgets();
+void resetLibraryWidgetDrawing();
+void forgetLibraryWidgets();
+size_t libraryWidgetCount();
+
 // The fonts' cell. Where X-Plane's figures are not published, the dialogs'
 // own layouts decide: the message box's 240-pixel lines hold 37 characters,
 // so a character is at most 6 pixels wide.

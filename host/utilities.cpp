@@ -3,12 +3,19 @@
 
 #include "XPLMUtilities.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dirent.h>
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 #include <iostream>
+#include <string>
+#include <vector>
 
 using namespace xwemp::host;
 
@@ -24,24 +31,85 @@ void copyBounded(char* out, const std::string& text, size_t size) {
     out[n] = '\0';
 }
 
+#ifdef _WIN32
+constexpr char kSeparator = '\\';
+
+// Windows X-Plane gives paths with its own separator.
+std::string nativePath(std::string path) {
+    std::replace(path.begin(), path.end(), '/', kSeparator);
+    return path;
+}
+
+std::wstring wideText(const std::string& text) {
+    std::wstring wide(text.size() + 1, L'\0');
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), wide.data(),
+                                      int(wide.size()));
+    wide.resize(size_t(std::max(n, 0)));
+    return wide;
+}
+
+std::string utf8Text(const wchar_t* wide) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1) return {};
+    std::string text(size_t(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), n, nullptr, nullptr);
+    text.pop_back();
+    return text;
+}
+
+// The names in a folder, without "." and ".."; false when it cannot be read.
+bool listFolder(const char* path, std::vector<std::string>& names) {
+    std::string pattern = path;
+    if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(wideText(pattern + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    do {
+        if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
+            continue;
+        names.push_back(utf8Text(found.cFileName));
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return true;
+}
+#else
+constexpr char kSeparator = '/';
+
+std::string nativePath(std::string path) {
+    return path;
+}
+
+bool listFolder(const char* path, std::vector<std::string>& names) {
+    DIR* dir = opendir(path);
+    if (!dir) return false;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        names.push_back(entry->d_name);
+    }
+    closedir(dir);
+    return true;
+}
+#endif
+
 } // namespace
 
 XPLM_API void XPLMGetSystemPath(char* outSystemPath) {
-    copyBounded(outSystemPath, state().xplaneDir, kPathBuffer);
+    copyBounded(outSystemPath, nativePath(state().xplaneDir), kPathBuffer);
 }
 
 XPLM_API void XPLMGetPrefsPath(char* outPrefsPath) {
-    copyBounded(outPrefsPath, state().xplaneDir + "Output/preferences/Set X-Plane.prf",
+    copyBounded(outPrefsPath, nativePath(state().xplaneDir + "Output/preferences/Set X-Plane.prf"),
                 kPathBuffer);
 }
 
 XPLM_API const char* XPLMGetDirectorySeparator(void) {
-    return "/";
+    static const char separator[] = {kSeparator, '\0'};
+    return separator;
 }
 
 XPLM_API char* XPLMExtractFileAndPath(char* inFullPath) {
     if (!inFullPath) return nullptr;
-    char* sep = std::strrchr(inFullPath, '/');
+    char* sep = std::strrchr(inFullPath, kSeparator);
     if (!sep) return inFullPath;
     *sep = '\0';
     return sep + 1;
@@ -57,14 +125,8 @@ XPLM_API int XPLMGetDirectoryContents(const char* inDirectoryPath, int inFirstRe
     if (outTotalFiles) *outTotalFiles = 0;
     if (outReturnedFiles) *outReturnedFiles = 0;
     if (!inDirectoryPath) return 0;
-    DIR* dir = opendir(inDirectoryPath);
-    if (!dir) return 0;
     std::vector<std::string> names;
-    while (dirent* entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-        names.push_back(entry->d_name);
-    }
-    closedir(dir);
+    if (!listFolder(inDirectoryPath, names)) return 0;
     // Sorted so that runs are repeatable; the simulator promises no order.
     std::sort(names.begin(), names.end());
     if (outTotalFiles) *outTotalFiles = static_cast<int>(names.size());
@@ -136,7 +198,17 @@ XPLM_API void XPLMSetErrorCallback(XPLMError_f inCallback) {
 }
 
 XPLM_API void* XPLMFindSymbol(const char* inString) {
-    return inString ? dlsym(RTLD_DEFAULT, inString) : nullptr;
+    if (!inString) return nullptr;
+#ifdef _WIN32
+    // The simulator's own functions: those of its two SDK libraries.
+    for (const wchar_t* library : {L"XPLM_64.dll", L"XPWidgets_64.dll"})
+        if (HMODULE module = GetModuleHandleW(library))
+            if (FARPROC found = GetProcAddress(module, inString))
+                return reinterpret_cast<void*>(found);
+    return nullptr;
+#else
+    return dlsym(RTLD_DEFAULT, inString);
+#endif
 }
 
 XPLM_API const char* XPLMGetVirtualKeyDescription(char inVirtualKey) {

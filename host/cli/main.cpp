@@ -7,17 +7,37 @@
 
 #include "XPLMPlugin.h"
 
-#include <unistd.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <string>
 
 using namespace xwemp::host;
+namespace fs = std::filesystem;
 
 namespace {
+
+#ifdef _WIN32
+void keepTemporaryFolder() {
+    _putenv_s("XWEMP_HOST_KEEP", "1");
+}
+#else
+void keepTemporaryFolder() {
+    setenv("XWEMP_HOST_KEEP", "1", 1);
+}
+#endif
+
+// Relative paths are taken from where the host was started.
+std::string fromHere(const std::string& here, const std::string& path) {
+    return fs::u8path(path).is_absolute() ? path : here + path;
+}
 
 void usage() {
     std::cerr
@@ -34,7 +54,7 @@ int main(int argc, char** argv) {
     for (int n = 1; n < argc; ++n) {
         std::string a = argv[n];
         if (a == "--keep") {
-            setenv("XWEMP_HOST_KEEP", "1", 1);
+            keepTemporaryFolder();
         } else if (a == "--echo-log") {
             options.echoLog = true;
         } else if (a == "--xplane" && n + 1 < argc) {
@@ -59,17 +79,16 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    // Relative paths are taken from where the host was started.
-    char cwd[4096];
-    std::string here = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string();
-    if (pluginPath[0] != '/') pluginPath = here + pluginPath;
-    if (!scenarioPath.empty() && scenarioPath[0] != '/') scenarioPath = here + scenarioPath;
-    if (!options.xplaneDir.empty() && options.xplaneDir[0] != '/')
-        options.xplaneDir = here + options.xplaneDir;
+    std::error_code ec;
+    const fs::path cwd = fs::current_path(ec);
+    const std::string here = ec ? std::string() : cwd.u8string() + "/";
+    pluginPath = fromHere(here, pluginPath);
+    if (!scenarioPath.empty()) scenarioPath = fromHere(here, scenarioPath);
+    if (!options.xplaneDir.empty()) options.xplaneDir = fromHere(here, options.xplaneDir);
 
     std::ifstream scenario;
     if (!scenarioPath.empty()) {
-        scenario.open(scenarioPath);
+        scenario.open(fs::u8path(scenarioPath));
         if (!scenario) {
             std::cerr << "xwemp-host: cannot read scenario " << scenarioPath << "\n";
             return 2;
@@ -81,9 +100,27 @@ int main(int argc, char** argv) {
     std::string glError;
     if (!startOffscreenDrawing(&glError))
         std::cerr << "xwemp-host: drawing is recorded only: " << glError << "\n";
+#ifdef _WIN32
+    // X-Plane loads its SDK libraries at start and keeps them: the widget
+    // library must outlive every plug-in that imports it.
+    if (!LoadLibraryW(L"XPWidgets_64.dll")) {
+        std::cerr << "xwemp-host: cannot load XPWidgets_64.dll beside the host\n";
+        return 1;
+    }
+    // A Windows plug-in finds its resources beside the running executable.
+    wchar_t exe[MAX_PATH];
+    const DWORD exeLength = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    if (exeLength > 0 && exeLength < MAX_PATH) {
+        const fs::path exeFolder = fs::path(std::wstring(exe, exeLength)).parent_path();
+        if (!fs::equivalent(exeFolder, fs::u8path(xplaneDir()), ec))
+            std::cerr << "xwemp-host: the plug-in will look for its resources in "
+                      << exeFolder.u8string() << ", not in " << xplaneDir()
+                      << " (run the host from its X-Plane folder: --xplane)\n";
+    }
+#endif
     // The simulator runs in its own folder.
-    if (chdir(xplaneDir().c_str()) != 0)
-        std::cerr << "xwemp-host: cannot enter " << xplaneDir() << "\n";
+    fs::current_path(fs::u8path(xplaneDir()), ec);
+    if (ec) std::cerr << "xwemp-host: cannot enter " << xplaneDir() << "\n";
     std::cout << "X-Plane folder: " << xplaneDir() << "\n";
 
     int status = 0;

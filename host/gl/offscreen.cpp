@@ -1,14 +1,24 @@
-// The offscreen OpenGL context and what the host draws with it.
+// The offscreen OpenGL context and what the host draws with it: EGL on
+// Mesa's surfaceless platform, or WGL on a hidden window on Windows.
 #include "host/gl/offscreen.h"
 #include "host/gl/font.h"
 #include "host/state.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STB_IMAGE_WRITE_STATIC
+#include <stb/stb_image_write.h>
+#else
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <png.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +32,49 @@ namespace xwemp::host {
 
 namespace {
 
+#ifdef _WIN32
+// Past OpenGL 1.1, opengl32.dll exports nothing: the context gives these.
+PFNGLACTIVETEXTUREPROC glActiveTexture = nullptr;
+PFNGLWINDOWPOS2IPROC glWindowPos2i = nullptr;
+PFNGLGENFRAMEBUFFERSPROC glGenFramebuffers = nullptr;
+PFNGLDELETEFRAMEBUFFERSPROC glDeleteFramebuffers = nullptr;
+PFNGLBINDFRAMEBUFFERPROC glBindFramebuffer = nullptr;
+PFNGLFRAMEBUFFERRENDERBUFFERPROC glFramebufferRenderbuffer = nullptr;
+PFNGLCHECKFRAMEBUFFERSTATUSPROC glCheckFramebufferStatus = nullptr;
+PFNGLGENRENDERBUFFERSPROC glGenRenderbuffers = nullptr;
+PFNGLDELETERENDERBUFFERSPROC glDeleteRenderbuffers = nullptr;
+PFNGLBINDRENDERBUFFERPROC glBindRenderbuffer = nullptr;
+PFNGLRENDERBUFFERSTORAGEPROC glRenderbufferStorage = nullptr;
+
+template <typename F> bool loadFunction(F& f, const char* name) {
+    f = reinterpret_cast<F>(reinterpret_cast<void*>(wglGetProcAddress(name)));
+    return f != nullptr;
+}
+
+bool loadFunctions() {
+    return loadFunction(glActiveTexture, "glActiveTexture") &&
+           loadFunction(glWindowPos2i, "glWindowPos2i") &&
+           loadFunction(glGenFramebuffers, "glGenFramebuffers") &&
+           loadFunction(glDeleteFramebuffers, "glDeleteFramebuffers") &&
+           loadFunction(glBindFramebuffer, "glBindFramebuffer") &&
+           loadFunction(glFramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+           loadFunction(glCheckFramebufferStatus, "glCheckFramebufferStatus") &&
+           loadFunction(glGenRenderbuffers, "glGenRenderbuffers") &&
+           loadFunction(glDeleteRenderbuffers, "glDeleteRenderbuffers") &&
+           loadFunction(glBindRenderbuffer, "glBindRenderbuffer") &&
+           loadFunction(glRenderbufferStorage, "glRenderbufferStorage");
+}
+#endif
+
 struct Offscreen {
+#ifdef _WIN32
+    HWND window = nullptr;
+    HDC dc = nullptr;
+    HGLRC context = nullptr;
+#else
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
+#endif
     bool contextTried = false;
     std::string contextError;
     GLuint framebuffer = 0;
@@ -42,6 +92,70 @@ Offscreen& offscreen() {
     return o;
 }
 
+#ifdef _WIN32
+// WGL needs a window with a pixel format; it is never shown, and drawing goes
+// to a framebuffer object of the screen's size.
+bool makeContext(Offscreen& o) {
+    if (o.context) return true;
+    if (o.contextTried) return false; // tried and failed before
+    o.contextTried = true;
+    WNDCLASSW windowClass = {};
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"xwemp-host-gl";
+    RegisterClassW(&windowClass);
+    o.window = CreateWindowExW(0, windowClass.lpszClassName, L"xwemp-host", WS_POPUP, 0, 0, 16, 16,
+                               nullptr, nullptr, windowClass.hInstance, nullptr);
+    o.dc = o.window ? GetDC(o.window) : nullptr;
+    if (!o.dc) {
+        o.contextError = "no window for an OpenGL context (is there a display?)";
+        return false;
+    }
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 24;
+    format.cDepthBits = 24;
+    format.cStencilBits = 8;
+    const int chosen = ChoosePixelFormat(o.dc, &format);
+    if (chosen == 0 || !SetPixelFormat(o.dc, chosen, &format)) {
+        o.contextError = "no OpenGL pixel format";
+        return false;
+    }
+    o.context = wglCreateContext(o.dc);
+    if (!o.context || !wglMakeCurrent(o.dc, o.context)) {
+        o.contextError = "WGL cannot create an OpenGL context";
+        if (o.context) wglDeleteContext(o.context);
+        o.context = nullptr;
+        return false;
+    }
+    if (!loadFunctions()) {
+        o.contextError = "the OpenGL context lacks framebuffer objects";
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(o.context);
+        o.context = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void makeCurrent(const Offscreen& o) {
+    wglMakeCurrent(o.dc, o.context);
+}
+
+bool hasContext(const Offscreen& o) {
+    return o.context != nullptr;
+}
+
+void destroyContext(Offscreen& o) {
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(o.context);
+    o.context = nullptr;
+}
+#else
 void shutDownAtExit() {
     shutDownOffscreenDrawing();
 }
@@ -110,6 +224,25 @@ bool makeContext(Offscreen& o) {
     }
     return true;
 }
+
+void makeCurrent(const Offscreen& o) {
+    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+}
+
+bool hasContext(const Offscreen& o) {
+    return o.display != EGL_NO_DISPLAY && o.context != EGL_NO_CONTEXT;
+}
+
+void destroyContext(Offscreen& o) {
+    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglDestroyContext(o.display, o.context);
+    // Destroying the context ends the rasteriser threads Mesa made for it.
+    // The display stays (terminating it unloads the driver, which then
+    // shows as leaks); a later start makes a new context on it.
+    eglReleaseThread();
+    o.context = EGL_NO_CONTEXT;
+}
+#endif
 
 void releaseFramebuffer(Offscreen& o) {
     if (o.framebuffer) glDeleteFramebuffers(1, &o.framebuffer);
@@ -200,7 +333,7 @@ bool startOffscreenDrawing(std::string* error) {
         if (error) *error = o.contextError;
         return false;
     }
-    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+    makeCurrent(o);
     const State& s = state();
     if (!makeFramebuffer(o, s.options.screenWidth, s.options.screenHeight, error)) return false;
     screenProjection(o);
@@ -212,7 +345,7 @@ bool startOffscreenDrawing(std::string* error) {
 void stopOffscreenDrawing() {
     Offscreen& o = offscreen();
     if (!o.running) return;
-    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+    makeCurrent(o);
     releaseFramebuffer(o);
     o.running = false;
 }
@@ -223,16 +356,10 @@ bool offscreenDrawing() {
 
 void shutDownOffscreenDrawing() {
     Offscreen& o = offscreen();
-    if (o.display == EGL_NO_DISPLAY || o.context == EGL_NO_CONTEXT) return;
-    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+    if (!hasContext(o)) return;
+    makeCurrent(o);
     releaseFramebuffer(o);
-    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(o.display, o.context);
-    // Destroying the context ends the rasteriser threads Mesa made for it.
-    // The display stays (terminating it unloads the driver, which then
-    // shows as leaks); a later start makes a new context on it.
-    eglReleaseThread();
-    o.context = EGL_NO_CONTEXT;
+    destroyContext(o);
     o.running = false;
 }
 
@@ -240,7 +367,7 @@ Pixel readPixel(int x, int y) {
     Offscreen& o = offscreen();
     Pixel p{0, 0, 0};
     if (!o.running || x < 0 || y < 0 || x >= o.width || y >= o.height) return p;
-    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+    makeCurrent(o);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, o.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     GLubyte rgb[3] = {};
@@ -254,6 +381,29 @@ void setOutputFolder(const std::string& folder) {
 
 namespace {
 
+#ifdef _WIN32
+using png_byte = unsigned char;
+using png_bytep = png_byte*;
+
+// A short write leaves the file's error flag set.
+void writeToFile(void* file, void* data, int size) {
+    std::fwrite(data, 1, size_t(size), static_cast<FILE*>(file));
+}
+
+bool writePng(FILE* file, int width, int height, png_bytep* rows, const char** failure) {
+    // stb writes from one block of pixels, top row first.
+    std::vector<png_byte> image;
+    image.reserve(size_t(width) * 3 * size_t(height));
+    for (int r = 0; r < height; ++r)
+        image.insert(image.end(), rows[r], rows[r] + size_t(width) * 3);
+    if (!stbi_write_png_to_func(writeToFile, file, width, height, 3, image.data(), width * 3) ||
+        std::ferror(file)) {
+        *failure = "cannot write the PNG";
+        return false;
+    }
+    return true;
+}
+#else
 // Kept free of C++ objects with destructors: libpng reports errors by longjmp.
 bool writePng(FILE* file, int width, int height, png_bytep* rows, const char** failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -276,6 +426,7 @@ bool writePng(FILE* file, int width, int height, png_bytep* rows, const char** f
     png_destroy_write_struct(&png, &info);
     return true;
 }
+#endif
 
 } // namespace
 
@@ -286,10 +437,16 @@ bool screenshot(const std::string& path, std::string* error) {
         return false;
     }
     std::string target = path;
-    if (!target.empty() && target[0] != '/' && !o.outputFolder.empty())
+#ifdef _WIN32
+    const bool relative = !target.empty() && target[0] != '/' && target[0] != '\\' &&
+                          !(target.size() > 1 && target[1] == ':');
+#else
+    const bool relative = !target.empty() && target[0] != '/';
+#endif
+    if (relative && !o.outputFolder.empty())
         target = o.outputFolder + (o.outputFolder.back() == '/' ? "" : "/") + target;
 
-    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+    makeCurrent(o);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, o.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     const size_t stride = size_t(o.width) * 3;
@@ -320,7 +477,7 @@ namespace gl {
 void beginFrame() {
     Offscreen& o = offscreen();
     if (!o.running) return;
-    eglMakeCurrent(o.display, EGL_NO_SURFACE, EGL_NO_SURFACE, o.context);
+    makeCurrent(o);
     const State& s = state();
     if (s.options.screenWidth != o.width || s.options.screenHeight != o.height) {
         std::string error;
@@ -425,9 +582,9 @@ void sceneProjection(float x, float y, float z, float pitch, float heading, floa
     const double aspect = o.height > 0 ? double(o.width) / o.height : 1.0;
     const double halfX =
         std::tan(fieldOfView * 0.5 * 3.14159265358979 / 180) / (zoom > 0 ? zoom : 1);
-    const double near = 1.0, far = 100000.0;
-    glFrustum(-halfX * near, halfX * near, -halfX / aspect * near, halfX / aspect * near, near,
-              far);
+    const double nearPlane = 1.0, farPlane = 100000.0;
+    glFrustum(-halfX * nearPlane, halfX * nearPlane, -halfX / aspect * nearPlane,
+              halfX / aspect * nearPlane, nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glRotatef(-roll, 0, 0, -1);

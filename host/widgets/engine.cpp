@@ -332,6 +332,17 @@ void resetWidgets() {
     resetWidgetDrawing();
 }
 
+namespace {
+// Attached while this library is loaded (for the process on Linux, from load
+// to unload of the DLL on Windows).
+struct AttachToCore {
+    AttachToCore() {
+        attachWidgetLibrary({&resetWidgets, &resetWidgetDrawing, &forgetWidgets, &liveWidgetCount});
+    }
+    ~AttachToCore() { attachWidgetLibrary({}); }
+} attachToCore;
+} // namespace
+
 } // namespace xwemp::host
 
 using namespace xwemp::host;

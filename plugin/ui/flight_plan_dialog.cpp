@@ -122,13 +122,15 @@ void FlightPlanDialog::createWidgets() {
     rulesPopup_ = createPopupButton(357, 663, 397, 641, 1,
                                     "V  (VFR);I  (IFR);Y  (IFR -> VFR);Z  (VFR -> IFR);", w);
     makeCaption(w, 422, 663, 430, 641, "-");
-    flightTypePopup_ = createPopupButton(
-        435, 663, 530, 641, 1,
-        "S  (Scheduled);N  (Non-scheduled);G  (General);M  (Military);X  (Other);", w);
-    makeCaption(w, 565, 663, 580, 641, "<<=");
-    makeCaption(w, 230, 639, 290, 627, "9 number");
-    makeCaption(w, 288, 639, 360, 627, "type of aircraft");
-    makeCaption(w, 384, 639, 440, 627, "wake turb.");
+    flightTypePopup_ =
+        createPopupButton(440, 663, 480, 641, 1,
+                          "S  (Scheduled Air Transport);N  (Non-Scheduled Air "
+                          "Transport);G  (General Aviation);M  (Military);X  (Other);",
+                          w);
+    makeCaption(w, 504, 663, 526, 641, "<<=");
+    makeCaption(w, 230, 639, 277, 627, "9 number");
+    makeCaption(w, 288, 639, 372, 627, "type of aircraft");
+    makeCaption(w, 384, 639, 457, 627, "wake cat.");
     makeCaption(w, 451, 639, 521, 627, "10 equipment");
     makeCaption(w, 218, 627, 230, 605, "-");
     number_ = makeField(w, 230, 627, 254, 605, 1);

@@ -132,7 +132,7 @@ void Tcas::create() {
     top_ = 720;
     right_ = left_ + kSize;
     bottom_ = top_ - kSize;
-    window_ = createHandledWindow(left_, top_, right_, bottom_, true, *this);
+    window_.create(left_, top_, right_, bottom_, true, *this);
     displayOn_ = false;
     for (TcasTarget& t : targets_) {
         t.active = 0;
@@ -146,8 +146,7 @@ void Tcas::create() {
 
 void Tcas::destroyWindow() {
     loop_.stop();
-    if (window_) XPLMDestroyWindow(window_);
-    window_ = nullptr;
+    window_.destroy();
     gesture_.reset();
 }
 
@@ -496,7 +495,7 @@ int Tcas::handleMouse(int x, int y, int status) {
     }
     switch (status) {
     case xplm_MouseDown: {
-        if (window_) XPLMBringWindowToFront(window_);
+        if (window_) XPLMBringWindowToFront(window_.id());
         gesture_.down(x, y, zoneAt(x, y));
         return 1;
     }
@@ -504,7 +503,7 @@ int Tcas::handleMouse(int x, int y, int status) {
         if (gesture_.drag(x, y, left_, top_)) {
             right_ = left_ + kSize;
             bottom_ = top_ - kSize;
-            if (window_) XPLMSetWindowGeometry(window_, left_, top_, right_, bottom_);
+            if (window_) XPLMSetWindowGeometry(window_.id(), left_, top_, right_, bottom_);
             return 1;
         }
         return gesture_.pressing() ? 1 : 0;

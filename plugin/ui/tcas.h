@@ -107,7 +107,7 @@ class Tcas : public WindowHandler {
     int right() const { return right_; }
     int bottom() const { return bottom_; }
     const std::array<TcasTarget, kSlots>& targets() const { return targets_; }
-    void* windowId() const { return window_; }
+    XPLMWindowID windowId() const { return window_.id(); }
     bool isLoopRunning() const { return loop_.isRunning(); }
 
     // The settings the zones of the window step through.
@@ -127,7 +127,7 @@ class Tcas : public WindowHandler {
     void resetAdvisory(TcasTarget& t);
 
     TcasHooks hooks_;
-    void* window_ = nullptr;
+    Window window_;
     FlightLoop loop_;
     PressOrDrag gesture_;
     bool soundOn_ = true;

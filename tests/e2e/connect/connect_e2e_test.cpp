@@ -2,17 +2,7 @@
 // dialog, the stand-in server sees the login, the handshake, the waiting
 // packets and a position report every 5 simulated seconds, and the pilot
 // disconnects through the menu.
-#include "host/host.h"
-#include "host/plugin_loader.h"
-#include "host/widgets/widgets.h"
-#include "sdk/win/platform.h"
-#include "tests/e2e/connect/connect_form.h"
-#include "tools/koru-server/src/koru_server.h"
-
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
-#include <gtest/gtest.h>
+#include "tests/e2e/connect/online_pilot.h"
 
 namespace host = xwemp::host;
 
@@ -21,55 +11,17 @@ namespace {
 // The 32-bit plug-in is a Windows build only (tests/windows).
 const char* const kBuilds[] = {"X-Wemp-64"};
 
-class ConnectE2e : public ::testing::TestWithParam<const char*> {
+class ConnectE2e : public xwemp::test::OnlinePilotTest,
+                   public ::testing::WithParamInterface<const char*> {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(server_.start());
-        host::ResetOptions options;
-        options.withResources = true;
-        host::reset(options);
-        // Loopback only: the pilot's own server list names the stand-in server.
-        std::ofstream(host::resourceDir() + "myservers.txt") << "N:LOCAL:127.0.0.1:\r\n";
-        std::ofstream(host::resourceDir() + "X-Wemp.conf")
-            << "[ACCOUNT]\r\nSERVER=127.0.0.1\r\nPORT=" << server_.port()
-            << "\r\n[P2P]\r\nENABLE=0\r\n";
-        ASSERT_TRUE(
-            plugin_.load(std::string(XWEMP_BINARY_DIR "/plugin/entry/") + GetParam() + ".xpl"))
-            << plugin_.error();
-        ASSERT_TRUE(host::startPlugin());
-        ASSERT_TRUE(host::enablePlugin());
-        host::runFrames(2);
-    }
-    void TearDown() override {
-        plugin_.unload();
-        server_.stop();
-    }
+    void SetUp() override { startPlugin(GetParam()); }
 
-    // Short simulated frames until pred holds, giving the server thread a
-    // moment between frames; bounded.
-    bool runUntil(const std::function<bool()>& pred) {
-        for (int i = 0; i < 500; ++i) {
-            if (pred()) return true;
-            host::runFrames(1, 0.01);
-            server_.waitUntil(pred, std::chrono::milliseconds(5));
-        }
-        return pred();
-    }
-    size_t count(const std::string& prefix) const {
-        size_t n = 0;
-        for (const auto& line : server_.receivedLines())
-            if (line.rfind(prefix, 0) == 0) ++n;
-        return n;
-    }
     static bool menuEnabled(const std::string& name) {
         for (const auto& item : host::menuItems({"Plugins", "X-Wemp"}))
             if (item.name == name) return item.enabled;
         ADD_FAILURE() << "no menu item " << name;
         return false;
     }
-
-    koru::KoruServer server_;
-    host::LoadedPlugin plugin_;
 };
 
 TEST_P(ConnectE2e, PilotConnectsReportsAndDisconnects) {

@@ -2,6 +2,7 @@
 #include "host/host.h"
 #include "host/scenario.h"
 
+#include "XPLMProcessing.h"
 #include "XPLMUtilities.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,32 @@ TEST(Scenario, DrivesTheHostAndReportsBadLines) {
         EXPECT_FALSE(b.ok) << bad;
         EXPECT_NE(b.error.find("line 2"), std::string::npos) << b.error;
     }
+}
+
+TEST(Scenario, WaitsForALogLineInRealTimeWithABound) {
+    reset();
+    static int frames;
+    frames = 0;
+    XPLMRegisterFlightLoopCallback(
+        [](float, float, int, void*) -> float {
+            if (++frames == 3) XPLMDebugString("Connected\n");
+            return -1;
+        },
+        -1, nullptr);
+    std::istringstream script("wait-log 5 Connected\n"
+                              "wait-log 5 Connected\n"
+                              "wait-screen 0.1 never drawn\n");
+    std::ostringstream out;
+    const double before = elapsedTime();
+    ScenarioResult r = runScenario(script, out);
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.failedChecks, 1);
+    EXPECT_NE(out.str().find("CHECK FAILED (line 3)"), std::string::npos) << out.str();
+    // Three frames to the line, none once it is there, three in vain.
+    EXPECT_NEAR(elapsedTime() - before, 6.0 / 30.0, 1e-6);
+
+    std::istringstream bad("wait-log soon\n");
+    EXPECT_FALSE(runScenario(bad, out).ok);
 }
 
 } // namespace

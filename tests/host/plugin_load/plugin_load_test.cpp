@@ -1,4 +1,6 @@
 // xwemp-host loads a real plug-in library and runs a scenario against it.
+#include "tests/host/plugin_load/host_run.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,26 +8,11 @@
 
 namespace {
 
-struct HostRun {
-    std::string output;
-    int status;
-};
-
-HostRun runHost(const std::string& args) {
-    std::string command = std::string(XWEMP_HOST_EXE) + " " + args + " 2>&1";
-    HostRun r{{}, -1};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.output.append(buffer, n);
-    r.status = pclose(pipe);
-    return r;
-}
+using xwemp::test::HostRun;
+using xwemp::test::runHost;
 
 TEST(PluginLoad, HostRunsTheEntryPointsInOrderAndTheScenario) {
-    HostRun r = runHost(std::string(XWEMP_PROBE_PLUGIN) + " " + XWEMP_PROBE_SCENARIO);
+    HostRun r = runHost(std::string(XWEMP_TEST_PLUGIN) + " " + XWEMP_PROBE_SCENARIO);
     EXPECT_EQ(r.status, 0) << r.output;
     const char* inOrder[] = {"started Probe (xwemp.probe): Checks the host",
                              "Probe: started",
@@ -60,7 +47,7 @@ TEST(PluginLoad, MissingLibraryOrBadScenarioLineFailsWithAMessage) {
     ASSERT_NE(f, nullptr);
     std::fputs("frames 1\nfly to the moon\n", f);
     std::fclose(f);
-    HostRun r = runHost(std::string(XWEMP_PROBE_PLUGIN) + " " + bad);
+    HostRun r = runHost(std::string(XWEMP_TEST_PLUGIN) + " " + bad);
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.output.find("scenario line 2: unknown command fly"), std::string::npos) << r.output;
     // The plug-in is still stopped cleanly.

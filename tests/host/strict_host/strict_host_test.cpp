@@ -1,32 +1,18 @@
 // xwemp-host fails a run in which the plug-in breaks one of X-Plane's rules,
 // and says which.
+#include "tests/host/plugin_load/host_run.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <string>
 
 namespace {
 
-struct HostRun {
-    std::string output;
-    int status;
-};
+using xwemp::test::HostRun;
 
 HostRun runHost(const std::string& rule) {
-    std::string command = "XWEMP_BREAK=" + rule + " " + XWEMP_HOST_EXE + " " + XWEMP_RULE_BREAKER +
-                          " " + XWEMP_SCENARIO + " 2>&1";
-    HostRun r{{}, -1};
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        r.output.append(buffer, n);
-    int raw = pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return xwemp::test::runHost(std::string(XWEMP_TEST_PLUGIN) + " " + XWEMP_SCENARIO,
+                                "XWEMP_BREAK=" + rule);
 }
 
 TEST(StrictHost, ARunThatBreaksARuleFailsWithAClearHostError) {

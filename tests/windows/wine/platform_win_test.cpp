@@ -183,4 +183,81 @@ TEST(WindowsPlatform, ShellOpenRefusesNothingToOpen) {
     EXPECT_FALSE(platform::shellOpen(""));
 }
 
+// A file type of the test's own, opened by a program that only writes down
+// what it was given: the open verb runs as it would for a pilot, and nothing
+// outside the prefix starts.
+class ShellFileType {
+  public:
+    explicit ShellFileType(const std::wstring& command) {
+        set(L".xwemptest", L"XWemp.TestFile");
+        set(L"XWemp.TestFile\\shell\\open\\command", command);
+    }
+    ~ShellFileType() {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L".xwemptest");
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"XWemp.TestFile");
+    }
+
+  private:
+    static void set(const std::wstring& key, const std::wstring& value) {
+        HKEY k = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                  nullptr, &k, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueExW(k, nullptr, 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(value.c_str()),
+                                 DWORD((value.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+        RegCloseKey(k);
+    }
+};
+
+std::wstring readWholeFile(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::wstring text(4096, L'\0');
+    DWORD got = 0;
+    ReadFile(h, text.data(), DWORD(text.size() * sizeof(wchar_t)), &got, nullptr);
+    CloseHandle(h);
+    text.resize(got / sizeof(wchar_t));
+    return text;
+}
+
+TEST(WindowsPlatform, ShellOpensAFileUrlWithItsRegisteredProgram) {
+    wchar_t exe[MAX_PATH];
+    const DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    ASSERT_GT(n, 0u);
+    std::wstring dir(exe, n);
+    dir.resize(dir.rfind(L'\\') + 1);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = std::wstring(temp) + L"xwemp shell";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring record = folder + L"\\opened.txt", file = folder + L"\\notes.xwemptest";
+    DeleteFileW(record.c_str());
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    ShellFileType type(L"\"" + dir + L"shell_open_recorder.exe\" \"" + record + L"\" \"%1\"");
+
+    // file:///C:/users/.../xwemp%20shell/notes.xwemptest
+    std::string url = "file:///" + platform::narrow(file);
+    for (size_t at; (at = url.find('\\')) != std::string::npos;)
+        url[at] = '/';
+    for (size_t at; (at = url.find(' ')) != std::string::npos;)
+        url.replace(at, 1, "%20");
+    ASSERT_TRUE(platform::shellOpen(url)) << url;
+    // The program runs on its own; wait for its record, bounded.
+    std::wstring opened;
+    for (int i = 0; i < 200 && opened.empty(); ++i) {
+        opened = readWholeFile(record);
+        if (opened.empty()) Sleep(50);
+    }
+    EXPECT_EQ(CompareStringOrdinal(opened.c_str(), -1, file.c_str(), -1, TRUE), CSTR_EQUAL)
+        << platform::narrow(opened) << " for " << url;
+    DeleteFileW(record.c_str());
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(folder.c_str());
+}
+
 } // namespace
