@@ -3,6 +3,7 @@
 // texture paths follow their day paths, and no path the package resolves
 // leaves the CSL folder (an unresolved one stays relative and never climbs).
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -16,12 +17,25 @@ using namespace xwemp;
 
 namespace {
 
+std::string tempDir() {
+    return "/tmp/xwemp-fuzz-csl-" + std::to_string(getpid());
+}
+
+// The folder goes when the run ends.
+void removeTempDir() {
+    const std::string dir = tempDir();
+    std::remove((dir + "/CSL/own/vud_aircraft.txt").c_str());
+    for (const char* sub : {"/CSL/own", "/CSL", ""})
+        ::rmdir((dir + sub).c_str());
+}
+
 const std::string& root() {
     static const std::string r = [] {
-        const std::string dir = "/tmp/xwemp-fuzz-csl-" + std::to_string(getpid());
+        const std::string dir = tempDir();
         ::mkdir(dir.c_str(), 0755);
         ::mkdir((dir + "/CSL").c_str(), 0755);
         ::mkdir((dir + "/CSL/own").c_str(), 0755);
+        std::atexit(removeTempDir);
         return dir + "/CSL";
     }();
     return r;
