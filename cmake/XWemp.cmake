@@ -124,6 +124,27 @@ function(xwemp_fuzz name)
   add_dependencies(fuzz ${name})
 endfunction()
 
+# xwemp_xplane_stub(VAR) gives VAR the name of an object library with a
+# do-nothing definition of every SDK function (written by
+# tests/unit/app/fuzz/make_xplane_stub.py), so fuzz targets link the
+# plug-in's libraries without a simulator. Built once for every target.
+function(xwemp_xplane_stub var)
+  set(${var} xwemp_xplane_stub PARENT_SCOPE)
+  if(TARGET xwemp_xplane_stub)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  file(GLOB _sdk_headers ${XWEMP_SOURCE_DIR}/sdk/xplane/XP*.h)
+  set(_stub ${CMAKE_CURRENT_BINARY_DIR}/xplane_stub.cpp)
+  set(_script ${XWEMP_SOURCE_DIR}/tests/unit/app/fuzz/make_xplane_stub.py)
+  add_custom_command(OUTPUT ${_stub}
+    COMMAND Python3::Interpreter ${_script} ${_stub} ${_sdk_headers}
+    DEPENDS ${_script} ${_sdk_headers})
+  add_library(xwemp_xplane_stub OBJECT EXCLUDE_FROM_ALL ${_stub})
+  target_compile_options(xwemp_xplane_stub PRIVATE ${XWEMP_WARNINGS} -Wno-unused-parameter)
+  target_link_libraries(xwemp_xplane_stub PUBLIC xplane_sdk)
+endfunction()
+
 # The 32-bit build compiles subsystem 6 in; every file of that build sees it.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   add_compile_definitions(XWEMP_BUILD32=1)

@@ -25,27 +25,48 @@ void toNativeSeparators(std::string& path) {
         if (c == '/' || c == ':' || c == '\\') c = kSeparator;
 }
 
-// False when the path's ".." components climb out of the CSL folder: a
-// package file may only name files inside it.
+// False when the path's ".." components climb out of the CSL folder, or when
+// a path no package name resolved starts at a root (or, on Windows, names a
+// network share): a package file may only name files inside it.
 bool staysInsideCslFolder(const std::string& path) {
     const std::string& folder = cslState().cslFolder;
-    std::string rest = path;
     int depth = 0;
-    if (!folder.empty() && path.compare(0, folder.size(), folder) == 0)
-        rest = path.substr(folder.size());
     size_t start = 0;
-    while (start <= rest.size()) {
-        size_t end = rest.find(kSeparator, start);
-        if (end == std::string::npos) end = rest.size();
-        const std::string part = rest.substr(start, end - start);
-        if (part == "..") {
+    if (!folder.empty() && path.compare(0, folder.size(), folder) == 0)
+        start = folder.size();
+    else if (!path.empty() && path[0] == kSeparator)
+        return false;
+    while (start <= path.size()) {
+        size_t end = path.find(kSeparator, start);
+        if (end == std::string::npos) end = path.size();
+        const size_t length = end - start;
+        if (length == 2 && path.compare(start, 2, "..") == 0) {
             if (--depth < 0) return false;
-        } else if (!part.empty() && part != ".") {
+        } else if (length != 0 && !(length == 1 && path[start] == '.')) {
             ++depth;
         }
         start = end + 1;
     }
     return true;
+}
+
+// Whether the line's first word is EXPORT_NAME.
+bool startsWithExportName(const char* line) {
+    static const char kWord[] = "EXPORT_NAME";
+    const char* p = line + std::strspn(line, " \t\r\n");
+    if (std::strncmp(p, kWord, sizeof kWord - 1) != 0) return false;
+    const char next = p[sizeof kWord - 1];
+    return next == '\0' || next == ' ' || next == '\t' || next == '\r' || next == '\n';
+}
+
+// One character without taking the stream's lock each time: the files are
+// read on the simulator's one thread.
+int readChar(std::FILE* file) {
+#ifdef _WIN32
+    return _getc_nolock(file);
+#else
+    return getc_unlocked(file);
+#endif
 }
 
 int leadingInt(const std::string& text) {
@@ -61,6 +82,7 @@ struct PackageReader {
     bool warned = false;
     CslPackage* package = nullptr;
     int xplaneVersion = 0;
+    std::vector<std::string> keyTokens; // kept between lines for its storage
 
     void warn(const std::string& message) {
         logText("VUD WARNING: Parse Error in file " + filePath + " line " +
@@ -98,10 +120,11 @@ struct PackageReader {
         table.emplace(key, int(package->models.size()) - 1);
     }
 
-    std::string groupOf(const std::string& type) const {
+    const std::string& groupOf(const std::string& type) const {
+        static const std::string none;
         const auto& groups = cslState().groups;
         auto it = groups.find(type);
-        return it == groups.end() ? std::string() : it->second;
+        return it == groups.end() ? none : it->second;
     }
 
     // False when reading must stop.
@@ -167,12 +190,14 @@ struct PackageReader {
             model->hasTexture = true;
             model->texturePath = path;
             model->textureTried = false;
+            // A later TEXTURE line replaces the night texture too: a path
+            // without a '.' leaves the model without one.
             const size_t dot = path.rfind('.');
-            if (dot != std::string::npos) {
-                model->hasLitTexture = true;
+            model->hasLitTexture = dot != std::string::npos;
+            model->litTexturePath.clear();
+            if (dot != std::string::npos)
                 model->litTexturePath = path.substr(0, dot) + "_LIT" + path.substr(dot);
-                model->litTextureTried = false;
-            }
+            model->litTextureTried = false;
             return true;
         }
         if (word == "HASGEAR") {
@@ -184,7 +209,7 @@ struct PackageReader {
             return true;
         }
         if (word == "ICAO" || word == "AIRLINE" || word == "LIVERY") {
-            std::vector<std::string> k;
+            std::vector<std::string>& k = keyTokens;
             splitCslTokens(line, k, 0, " \t");
             const size_t wanted = word == "ICAO" ? 1 : word == "AIRLINE" ? 2 : 3;
             if (k.size() != wanted + 1) {
@@ -194,7 +219,7 @@ struct PackageReader {
                 return true;
             }
             if (!lastModel(word)) return true;
-            const std::string group = groupOf(k[1]);
+            const std::string& group = groupOf(k[1]);
             if (wanted == 1) {
                 addKey(package->byIcao, k[1]);
                 if (!group.empty()) addKey(package->byGroup, group);
@@ -265,12 +290,12 @@ char* readCslLine(char* buffer, int size, std::FILE* file) {
     if (!buffer || size < 2 || !file) return nullptr;
     int n = 0;
     while (n < size - 1) {
-        const int c = std::getc(file);
+        const int c = readChar(file);
         if (c == EOF) break;
         buffer[n++] = char(c);
         if (c == '\n' || c == '\r') {
             const int pair = c == '\n' ? '\r' : '\n';
-            const int next = std::getc(file);
+            const int next = readChar(file);
             if (next != pair && next != EOF) std::ungetc(next, file);
             break;
         }
@@ -346,6 +371,8 @@ bool parseCslPackage(const std::string& folder, int pass) {
         char* line = buffer.data();
         if (line[0] == '#') continue;
         line[std::strcspn(line, "\r\n")] = '\0';
+        // The first pass only takes EXPORT_NAME lines: others need no tokens.
+        if (pass == 0 && !startsWithExportName(line)) continue;
         splitCslTokens(line, tokens, 4, " \t\r\n");
         if (tokens.empty()) continue;
         r.lineText = line;

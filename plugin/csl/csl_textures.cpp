@@ -88,6 +88,19 @@ TextureState& textures() {
 
 } // namespace
 
+bool pngChunksFit(const uint8_t* data, size_t size) {
+    size_t at = 8;
+    // Length and type are enough for a decoder to size a buffer.
+    while (at + 8 <= size) {
+        const uint32_t length = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
+                                uint32_t(data[at + 2]) << 8 | data[at + 3];
+        if (length > size - at - 8) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + size_t(length);
+    }
+    return true;
+}
+
 #if XWEMP_PNG_WITH_STB
 namespace {
 
@@ -114,6 +127,8 @@ double pngFileGamma(const uint8_t* data, size_t size) {
 int readPngImageFromMemory(const uint8_t* data, size_t size, ImageData& image) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (size < 8 || std::memcmp(data, kSignature, 8) != 0 || size > size_t(INT32_MAX)) return -1;
+    // stb_image grows its buffer to a chunk's stated length before reading it.
+    if (!pngChunksFit(data, size)) return -1;
     int width = 0, height = 0, components = 0;
     if (!stbi_info_from_memory(data, int(size), &width, &height, &components)) return -1;
     if (int64_t(width) * height > kMaxImagePixels) return -1;

@@ -24,6 +24,9 @@ constexpr int64_t kMaxImageFileBytes = int64_t(64) << 20;
 // 0 on success.
 int readPngImage(const std::string& path, ImageData& image);
 int readPngImageFromMemory(const uint8_t* data, size_t size, ImageData& image);
+// False when a chunk before IEND states more data than the file has left:
+// the file is cut short or broken, whatever its length field asks for.
+bool pngChunksFit(const uint8_t* data, size_t size);
 // 0 on success, else the C library's error number or -1.
 int readBmpImage(const std::string& path, ImageData& image);
 // Halves width and height, averaging 2 x 2 blocks; a side of 1 stays 1.

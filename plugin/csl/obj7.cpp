@@ -69,6 +69,15 @@ float number(const std::string& word) {
     return float(std::atof(word.c_str()));
 }
 
+// A light's colour number as its integer code; numbers no code can have
+// (beyond the int range, or not a number) are held at the range's ends or 0.
+int32_t colourCode(float value) {
+    if (!(value == value)) return 0;
+    if (value >= 2147483647.0f) return INT32_MAX;
+    if (value <= -2147483648.0f) return INT32_MIN;
+    return int32_t(value);
+}
+
 struct ModelCache {
     std::vector<std::unique_ptr<ObjModel>> models;
     std::map<std::string, int> byPath;
@@ -172,7 +181,9 @@ bool readVersion1Or2(Obj7Scanner& scanner, Obj7Object& object, int version) {
         } else if (n < 0) {
             command.kind = 2;
             command.code = kObjQuadStrip;
-            for (long i = 0; i < -n; ++i) {
+            // The count's magnitude without negating: -LONG_MIN has no long.
+            const unsigned long count = 0UL - static_cast<unsigned long>(n);
+            for (unsigned long i = 0; i < count; ++i) {
                 if (!nextWords(10)) return false;
                 const auto v = [&](size_t k) { return number(words[k]); };
                 command.polygonVertices.push_back({v(0), v(1), v(2), v(6), v(8)});
@@ -356,7 +367,7 @@ void buildObjLods(ObjModel& model) {
         } else if (c.kind == 1 && c.code == kObjLight) {
             for (const Obj7PointVertex& p : c.pointVertices)
                 current().lights.push_back(
-                    {p.x, p.y, p.z, int32_t(p.r), int32_t(p.g), int32_t(p.b)});
+                    {p.x, p.y, p.z, colourCode(p.r), colourCode(p.g), colourCode(p.b)});
         } else if (c.kind == 2) {
             ObjLod& l = current();
             v.clear();

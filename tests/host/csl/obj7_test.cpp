@@ -104,6 +104,11 @@ TEST_F(Obj7Test, VertexRunsStopWhenTheCountIsUsedUp) {
     EXPECT_EQ(object.commands[0].polygonVertices[0].t, 7);
     EXPECT_EQ(object.commands[0].polygonVertices[1].s, 6);
     EXPECT_EQ(object.commands[0].polygonVertices[1].t, 8);
+    // The most negative count has no positive twin: its lines are read until
+    // the file ends, which cuts the command short.
+    EXPECT_FALSE(readObj7File(
+        file("t.obj", "I\n-9223372036854775808\n0 0 0 1 1 1 5 6 7 8\n0 0 0 1 1 1 5 6 7 8\n"),
+        object));
 }
 
 TEST_F(Obj7Test, GeometryStripsFansLightsAndLevels) {
@@ -127,6 +132,16 @@ TEST_F(Obj7Test, GeometryStripsFansLightsAndLevels) {
     EXPECT_EQ(model.lods[0].lights[0].r, 11);
     EXPECT_EQ(model.lods[0].lights[1].r, 0);
     EXPECT_EQ(model.lods[0].lights[1].g, 9);
+
+    // Colour numbers no integer code can hold stay at the range's ends, or 0.
+    ObjModel odd;
+    ASSERT_TRUE(
+        readObj7File(file("o.obj", "I\n700\nOBJ\nt\nlight\n0 0 0 1e10 -3e9 nan\n"), odd.object));
+    buildObjLods(odd);
+    ASSERT_EQ(odd.lods[0].lights.size(), 1u);
+    EXPECT_EQ(odd.lods[0].lights[0].r, INT32_MAX);
+    EXPECT_EQ(odd.lods[0].lights[0].g, INT32_MIN);
+    EXPECT_EQ(odd.lods[0].lights[0].b, 0);
     EXPECT_EQ(triangles(model.lods[1]),
               (std::vector<uint32_t>{0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4}));
     EXPECT_EQ(triangles(model.lods[2]), (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));

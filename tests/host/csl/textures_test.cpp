@@ -126,6 +126,22 @@ TEST_F(CslTextures, BrokenFilesAreRefused) {
     }
     csl_test::writeFile(dir + "cut.png", bytes.substr(0, bytes.size() - 20));
     EXPECT_NE(readPngImage(dir + "cut.png", image), 0);
+    // A chunk that states more bytes than the file holds is refused before
+    // any decoder sizes a buffer from it; the whole file and one ending after
+    // a complete chunk pass.
+    const auto fits = [](const std::string& b) {
+        return pngChunksFit(reinterpret_cast<const uint8_t*>(b.data()), b.size());
+    };
+    EXPECT_TRUE(fits(bytes));
+    EXPECT_TRUE(fits(bytes.substr(0, 33)));
+    EXPECT_FALSE(fits(bytes.substr(0, 50)));
+    std::string claims = bytes.substr(0, 33) + std::string("\x2a\0\0\0IDAT", 8) + "xy";
+    EXPECT_FALSE(fits(claims));
+    claims.append(12, '\0');
+    EXPECT_FALSE(fits(claims));
+    EXPECT_NE(readPngImageFromMemory(reinterpret_cast<const uint8_t*>(claims.data()), claims.size(),
+                                     image),
+              0);
     // Too wide to be a texture.
     PngSpec wide{9000, 1, PNG_COLOR_TYPE_GRAY, 8, std::vector<uint8_t>(9000, 0)};
     csl_test::writePng(dir + "wide.png", wide);

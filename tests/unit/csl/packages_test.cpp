@@ -97,7 +97,8 @@ TEST_F(CslPackages, TwoPassesDependenciesKeysAndTextures) {
     package("b", "EXPORT_NAME B\r\nDEPENDENCY Z\r\n"
                  "OBJECT B/plane with blank.obj\r\nTEXTURE B/tex/a.png\r\n"
                  "ICAO A320\r\nICAO A320\r\nAIRLINE A320 DLH\r\nLIVERY A320 DLH RETRO\r\n"
-                 "OBJECT Z/other.obj\n\rHASGEAR NO\n\rICAO A320\n\rICAO B738");
+                 "OBJECT Z/other.obj\n\rHASGEAR NO\n\rICAO A320\n\rICAO B738\n\r"
+                 "TEXTURE B/x.png\n\rTEXTURE B/plain");
     package("z", "# comment\nEXPORT_NAME Z\nAIRCRAFT 800 1099 Z/old.acf\n"
                  "AIRCRAFT 11000 11999 Z:a320.acf\nTEXTURE Z/dir.v2/noext\nICAO C172\n");
     write(csl + "/index.txt", "not a package");
@@ -113,6 +114,10 @@ TEST_F(CslPackages, TwoPassesDependenciesKeysAndTextures) {
     EXPECT_EQ(b.models[0]->litTexturePath, csl + "/b/tex/a_LIT.png");
     EXPECT_EQ(b.models[1]->path, csl + "/z/other.obj");
     EXPECT_FALSE(b.models[1]->hasGear);
+    // A later TEXTURE line without a '.' takes the night texture away too.
+    EXPECT_EQ(b.models[1]->texturePath, csl + "/b/plain");
+    EXPECT_FALSE(b.models[1]->hasLitTexture);
+    EXPECT_EQ(b.models[1]->litTexturePath, "");
     EXPECT_TRUE(b.models[0]->hasGear);
     // The first model number under a key stays.
     EXPECT_EQ(b.byIcao, (CslKeyTable{{"A320", 0}, {"B738", 1}}));
@@ -138,8 +143,10 @@ TEST_F(CslPackages, WarningsFailTheLoadButKeepTheRest) {
                  "TEXTURE A/has blank.png\n" // 1 argument only
                  "HASGEAR MAYBE\n"
                  "AIRLINE A320\n"
-                 "OBJECT NOPE/x.obj\n"            // unresolved, still added
-                 "OBJECT A/../../../etc/passwd\n" // leaves the CSL folder
+                 "OBJECT NOPE/x.obj\n"               // unresolved, still added
+                 "OBJECT A/../../../etc/passwd\n"    // leaves the CSL folder
+                 "OBJECT /etc/passwd\n"              // unresolved and rooted
+                 "OBJECT \\\\server\\share\\x.obj\n" // a network share on Windows
                  "OBJECT A/../b/fine.obj\n"
                  "UNKNOWN words are ignored\n"
                  "DEPENDENCY MISSING\n"
@@ -178,7 +185,11 @@ TEST_F(CslPackages, MissingListsAndDuplicateNamesFail) {
 TEST_F(CslPackages, NameResolution) {
     package("b7", "EXPORT_NAME B7\n");
     package("b747", "EXPORT_NAME B747\n");
+    // Blanks before the word are skipped; a longer word is not the command.
+    package("e", " \tEXPORT_NAME E9\r\nEXPORT_NAMED F9\r\n");
     load();
+    EXPECT_EQ(cslState().packageNames.count("E9"), 1u);
+    EXPECT_EQ(cslState().packageNames.count("F9"), 0u);
     // A whole first component wins over a shorter prefix; else the smallest prefix.
     std::string path = "B747/x.obj";
     EXPECT_TRUE(resolveCslPath(path));
