@@ -56,6 +56,11 @@ function(xwemp_test name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${XWEMP_WARNINGS})
+  if(XWEMP_SANITIZE)
+    # Test code is compiled for checking, not speed: -Og keeps the flow-based
+    # warnings at half the compile time of -O2. What it tests stays at -O2.
+    target_compile_options(${name} PRIVATE -Og)
+  endif()
   target_include_directories(${name} PRIVATE ${XWEMP_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
