@@ -4,6 +4,7 @@
 // 5 s, as the network sends them). Each frame asks every plane's position,
 // surfaces and transponder as the model library's renderer does. Prints the
 // percentiles of the plug-in's time per frame.
+#include "bench/multiplayer/ask_every_plane.h"
 #include "host/host.h"
 #include "plugin/app/pilot_client.h"
 #include "plugin/csl/csl.h"
@@ -29,15 +30,7 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kMeasuredFrames = 600;
 
 void askEveryPlane(void*, int, void*) {
-    PlanePosition position;
-    PlaneSurfaces surfaces;
-    PlaneRadar radar;
-    for (int n = 0; n < cslCountPlanes(); ++n) {
-        CslPlane* plane = cslGetNthPlane(n);
-        cslGetPlaneData(plane, kPlaneDataPosition, &position);
-        cslGetPlaneData(plane, kPlaneDataSurfaces, &surfaces);
-        cslGetPlaneData(plane, kPlaneDataRadar, &radar);
-    }
+    askEveryPlaneOnce();
 }
 
 struct Run {

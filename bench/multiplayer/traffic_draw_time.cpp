@@ -7,6 +7,7 @@
 // with only the data asks, and the heap allocations a steady frame makes.
 #include "tests/host/csl/counting_new.h"
 
+#include "bench/multiplayer/ask_every_plane.h"
 #include "host/gl/offscreen.h"
 #include "host/host.h"
 #include "plugin/app/pilot_client.h"
@@ -53,15 +54,7 @@ void meteredRenderer(void* refcon, int, void*) {
     const long long before = counting_new::allocations();
     const auto start = Clock::now();
     if (m.dataOnly) {
-        PlanePosition position;
-        PlaneSurfaces surfaces;
-        PlaneRadar radar;
-        for (int n = 0; n < cslCountPlanes(); ++n) {
-            CslPlane* plane = cslGetNthPlane(n);
-            cslGetPlaneData(plane, kPlaneDataPosition, &position);
-            cslGetPlaneData(plane, kPlaneDataSurfaces, &surfaces);
-            cslGetPlaneData(plane, kPlaneDataRadar, &radar);
-        }
+        askEveryPlaneOnce();
     } else {
         renderPlanes();
     }

@@ -11,6 +11,16 @@
 
 namespace {
 
+// A split with no protocol knowledge: the yardstick the packet reader is held to.
+void plainSplit(const std::string& line, std::vector<std::string>& fields) {
+    fields.clear();
+    size_t start = 0;
+    for (size_t colon; (colon = line.find(':', start)) != std::string::npos; start = colon + 1)
+        fields.emplace_back(line, start, colon - start);
+    fields.emplace_back(line, start);
+    benchmark::DoNotOptimize(fields.data());
+}
+
 const std::vector<std::string>& lineMix() {
     static const std::vector<std::string> lines = {
         "@N:DLH400:1200:7:50.03330:8.57050:35000:450:4236247040:-120",
@@ -72,13 +82,7 @@ void PlainSplit(benchmark::State& state) {
     std::vector<std::string> fields;
     for (auto _ : state) {
         for (const std::string& line : lines) {
-            fields.clear();
-            size_t start = 0;
-            for (size_t colon; (colon = line.find(':', start)) != std::string::npos;
-                 start = colon + 1)
-                fields.emplace_back(line, start, colon - start);
-            fields.emplace_back(line, start);
-            benchmark::DoNotOptimize(fields.data());
+            plainSplit(line, fields);
             bytes += line.size();
         }
     }
@@ -188,13 +192,7 @@ void PlainReadAndSplit(benchmark::State& state) {
             }
             line.assign(pending, start, end - start);
             start = end + 2;
-            fields.clear();
-            size_t from = 0;
-            for (size_t colon; (colon = line.find(':', from)) != std::string::npos;
-                 from = colon + 1)
-                fields.emplace_back(line, from, colon - from);
-            fields.emplace_back(line, from);
-            benchmark::DoNotOptimize(fields.data());
+            plainSplit(line, fields);
             ++handed;
         }
         pending.erase(0, start);
