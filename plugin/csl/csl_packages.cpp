@@ -32,7 +32,11 @@ bool staysInsideCslFolder(const std::string& path) {
     const std::string& folder = cslState().cslFolder;
     int depth = 0;
     size_t start = 0;
-    if (!folder.empty() && path.compare(0, folder.size(), folder) == 0)
+    // The folder counts only as a whole component: "/x/CSL" is no prefix of
+    // "/x/CSLOTHER/a".
+    if (!folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
+        (path.size() == folder.size() || folder.back() == kSeparator ||
+         path[folder.size()] == kSeparator))
         start = folder.size();
     else if (!path.empty() && path[0] == kSeparator)
         return false;

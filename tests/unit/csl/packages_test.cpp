@@ -143,14 +143,15 @@ TEST_F(CslPackages, WarningsFailTheLoadButKeepTheRest) {
                  "TEXTURE A/has blank.png\n" // 1 argument only
                  "HASGEAR MAYBE\n"
                  "AIRLINE A320\n"
-                 "OBJECT NOPE/x.obj\n"               // unresolved, still added
-                 "OBJECT A/../../../etc/passwd\n"    // leaves the CSL folder
-                 "OBJECT /etc/passwd\n"              // unresolved and rooted
-                 "OBJECT \\\\server\\share\\x.obj\n" // a network share on Windows
-                 "OBJECT A/../b/fine.obj\n"
-                 "UNKNOWN words are ignored\n"
-                 "DEPENDENCY MISSING\n"
-                 "OBJECT A/after.obj\n");
+                 "OBJECT NOPE/x.obj\n"                     // unresolved, still added
+                 "OBJECT A/../../../etc/passwd\n"          // leaves the CSL folder
+                 "OBJECT /etc/passwd\n"                    // unresolved and rooted
+                 "OBJECT \\\\server\\share\\x.obj\n" +     // a network share on Windows
+                     ("OBJECT " + csl + "OTHER/x.obj\n") + // a sibling named like the folder
+                     "OBJECT A/../b/fine.obj\n"
+                     "UNKNOWN words are ignored\n"
+                     "DEPENDENCY MISSING\n"
+                     "OBJECT A/after.obj\n");
     EXPECT_FALSE(load());
     CslPackage& a = pkg(0);
     ASSERT_EQ(a.models.size(), 3u);
