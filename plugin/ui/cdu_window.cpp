@@ -344,28 +344,18 @@ void CduWindow::handleKey(char key, int flags, char, bool losingFocus) {
 }
 
 int CduWindow::handleMouse(int x, int y, int status) {
-    switch (status) {
-    case xplm_MouseDown: {
+    if (status == xplm_MouseDown) {
         if (window_) XPLMBringWindowToFront(window_.id());
         if (isMainOrAcars()) takeKeyboardFocus();
-        gesture_.down(x, y, hitTest(x, y));
-        return 1;
     }
-    case xplm_MouseDrag:
-        if (gesture_.drag(x, y, left_, top_)) {
+    return gesture_.handle(
+        status, x, y, left_, top_, [this](int hx, int hy) { return hitTest(hx, hy); },
+        [this] {
             right_ = left_ + width_;
             bottom_ = top_ - height_;
             if (window_) XPLMSetWindowGeometry(window_.id(), left_, top_, right_, bottom_);
-            return 1;
-        }
-        return gesture_.pressing() ? 1 : 0;
-    case xplm_MouseUp:
-        if (gesture_.endDrag()) return 1;
-        if (int key = gesture_.release(hitTest(x, y))) pressLineSelectKey(key);
-        return 0;
-    default:
-        return 0;
-    }
+        },
+        [this](int key) { pressLineSelectKey(key); });
 }
 
 } // namespace xwemp

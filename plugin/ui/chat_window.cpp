@@ -248,25 +248,13 @@ void ChatWindow::handleKey(char key, int flags, char, bool losingFocus) {
 
 int ChatWindow::handleMouse(int x, int y, int status) {
     if (expanded_) unread_ = false;
-    switch (status) {
-    case xplm_MouseDown:
+    if (status == xplm_MouseDown) {
         if (window_) XPLMBringWindowToFront(window_.id());
         if (expanded_) takeKeyboardFocus();
-        gesture_.down(x, y, hitTitleButton(x, y));
-        return 1;
-    case xplm_MouseDrag:
-        if (gesture_.drag(x, y, left_, top_)) {
-            applyGeometry();
-            return 1;
-        }
-        return gesture_.pressing() ? 1 : 0;
-    case xplm_MouseUp:
-        if (gesture_.endDrag()) return 1;
-        if (int button = gesture_.release(hitTitleButton(x, y))) pressTitleButton(button);
-        return 0;
-    default:
-        return 0;
     }
+    return gesture_.handle(
+        status, x, y, left_, top_, [this](int hx, int hy) { return hitTitleButton(hx, hy); },
+        [this] { applyGeometry(); }, [this](int button) { pressTitleButton(button); });
 }
 
 } // namespace xwemp

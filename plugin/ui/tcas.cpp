@@ -493,27 +493,15 @@ int Tcas::handleMouse(int x, int y, int status) {
         gesture_.reset();
         return 0;
     }
-    switch (status) {
-    case xplm_MouseDown: {
-        if (window_) XPLMBringWindowToFront(window_.id());
-        gesture_.down(x, y, zoneAt(x, y));
-        return 1;
-    }
-    case xplm_MouseDrag:
-        if (gesture_.drag(x, y, left_, top_)) {
+    if (status == xplm_MouseDown && window_) XPLMBringWindowToFront(window_.id());
+    return gesture_.handle(
+        status, x, y, left_, top_, [this](int hx, int hy) { return zoneAt(hx, hy); },
+        [this] {
             right_ = left_ + kSize;
             bottom_ = top_ - kSize;
             if (window_) XPLMSetWindowGeometry(window_.id(), left_, top_, right_, bottom_);
-            return 1;
-        }
-        return gesture_.pressing() ? 1 : 0;
-    case xplm_MouseUp:
-        if (gesture_.endDrag()) return 1;
-        if (int zone = gesture_.release(zoneAt(x, y))) actOnZone(zone);
-        return 0;
-    default:
-        return 0;
-    }
+        },
+        [this](int zone) { actOnZone(zone); });
 }
 
 } // namespace xwemp

@@ -2,6 +2,8 @@
 // One mouse gesture on a plug-in window: a press on one of its controls, acted
 // on only when released over the same control, or, anywhere else, a drag that
 // moves the window.
+#include "XPLMDisplay.h"
+
 namespace xwemp {
 
 class PressOrDrag {
@@ -37,6 +39,29 @@ class PressOrDrag {
         const int control = pressed_;
         pressed_ = 0;
         return control != 0 && control == controlUnderMouse ? control : 0;
+    }
+    // The whole gesture as a window's mouse callback: hit(x, y) names the
+    // control under the mouse (0 for none), moved() follows a drag of left and
+    // top, act(control) runs a completed press. Returns what X-Plane expects.
+    template <typename Hit, typename Moved, typename Act>
+    int handle(int status, int x, int y, int& left, int& top, Hit hit, Moved moved, Act act) {
+        switch (status) {
+        case xplm_MouseDown:
+            down(x, y, hit(x, y));
+            return 1;
+        case xplm_MouseDrag:
+            if (drag(x, y, left, top)) {
+                moved();
+                return 1;
+            }
+            return pressing() ? 1 : 0;
+        case xplm_MouseUp:
+            if (endDrag()) return 1;
+            if (int control = release(hit(x, y))) act(control);
+            return 0;
+        default:
+            return 0;
+        }
     }
     void reset() {
         dragging_ = false;
