@@ -8,6 +8,10 @@
 // - FirstDraw: what drawing every model once reads (its OBJ7 file into levels
 //   of detail, its livery texture and the file's own textures, decoded and
 //   reduced by the default resolution) against one raw read of those files.
+// - Packages from disk: the same pair with the files' contents dropped from
+//   the page cache before every iteration (written out first, then
+//   posix_fadvise DONTNEED), as on the first start after a reboot; folder
+//   entries stay cached.
 // Compare the medians of a pair:
 //   csl_load_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "host/host.h"
@@ -204,6 +208,17 @@ size_t readRaw(const std::vector<std::string>& files) {
     return total;
 }
 
+// Drops the files' contents from the page cache, so the next read goes to disk.
+void evict(const std::vector<std::string>& files) {
+    for (const std::string& path : files) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 size_t countModels() {
     size_t models = 0;
     for (const auto& package : cslState().packages)
@@ -239,6 +254,32 @@ void Packages_RawRead(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(bytes = readRaw(t.packageFiles));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void PackagesFromDisk_Load(benchmark::State& state) {
+    startHost();
+    Tree& t = tree();
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cslResetForTests();
+        evict(t.packageFiles);
+        state.ResumeTiming();
+        ok = loadCslPackages(t.csl, t.root + "related.txt", t.root + "Doc8643.txt") && ok;
+    }
+    if (!ok || countModels() != size_t(kPackages * kModelsPerPackage))
+        state.SkipWithError("the generated tree did not load cleanly");
+    cslResetForTests();
+}
+
+void PackagesFromDisk_RawRead(benchmark::State& state) {
+    Tree& t = tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        evict(t.packageFiles);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(readRaw(t.packageFiles));
+    }
 }
 
 // What the renderer loads the first time it draws each model.
@@ -278,5 +319,7 @@ void FirstDraw_RawRead(benchmark::State& state) {
 
 BENCHMARK(Packages_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Packages_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(PackagesFromDisk_Load)->Unit(benchmark::kMillisecond);
+BENCHMARK(PackagesFromDisk_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDraw_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDraw_RawRead)->Unit(benchmark::kMillisecond);

@@ -74,9 +74,9 @@ const CslModel* matchCslModel(const std::string& icao, const std::string& airlin
                                            &package->byGroupAirline,
                                            &package->byIcao,
                                            &package->byGroup};
-            const auto it = tables[key]->find(text);
-            if (it == tables[key]->end()) continue;
-            const CslModel& model = *package->models[size_t(it->second)];
+            const int found = tables[key]->find(text);
+            if (found < 0) continue;
+            const CslModel& model = *package->models[size_t(found)];
             if (!usable(model, total)) continue;
             matchLog("XB MATCH - Found: " + model.path + "\n");
             return &model;
@@ -102,7 +102,7 @@ const CslModel* matchCslModel(const std::string& icao, const std::string& airlin
                     const auto candidate = s.aircraftCodes.find(entry.first);
                     if (candidate == s.aircraftCodes.end()) continue;
                     if (!passHolds(pass, code, candidate->second)) continue;
-                    matchLog("VUD MATCH/acf - found: " + entry.first + "\n");
+                    matchLog("VUD MATCH/acf - found: " + std::string(entry.first) + "\n");
                     return &model;
                 }
         }

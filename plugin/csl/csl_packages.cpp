@@ -6,8 +6,10 @@
 #include "XPLMUtilities.h"
 #include "sdk/win/files.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string_view>
 
 namespace xwemp {
 
@@ -21,8 +23,13 @@ constexpr char kSeparator = '/';
 
 // Every '/', ':' and '\' becomes the platform's separator.
 void toNativeSeparators(std::string& path) {
-    for (char& c : path)
-        if (c == '/' || c == ':' || c == '\\') c = kSeparator;
+    for (const char foreign : {'/', ':', '\\'}) {
+        if (foreign == kSeparator || path.empty()) continue;
+        char* p = &path[0];
+        char* const end = p + path.size();
+        while ((p = static_cast<char*>(std::memchr(p, foreign, size_t(end - p)))))
+            *p++ = kSeparator;
+    }
 }
 
 // False when the path's ".." components climb out of the CSL folder, or when
@@ -30,6 +37,8 @@ void toNativeSeparators(std::string& path) {
 // network share): a package file may only name files inside it.
 bool staysInsideCslFolder(const std::string& path) {
     const std::string& folder = cslState().cslFolder;
+    // Without a ".." only a rooted path outside the folder can leave it.
+    const bool climbs = path.find("..") != std::string::npos;
     int depth = 0;
     size_t start = 0;
     // The folder counts only as a whole component: "/x/CSL" is no prefix of
@@ -40,6 +49,7 @@ bool staysInsideCslFolder(const std::string& path) {
         start = folder.size();
     else if (!path.empty() && path[0] == kSeparator)
         return false;
+    if (!climbs) return true;
     while (start <= path.size()) {
         size_t end = path.find(kSeparator, start);
         if (end == std::string::npos) end = path.size();
@@ -54,14 +64,111 @@ bool staysInsideCslFolder(const std::string& path) {
     return true;
 }
 
-// Whether the line's first word is EXPORT_NAME.
-bool startsWithExportName(const char* line) {
-    static const char kWord[] = "EXPORT_NAME";
-    const char* p = line + std::strspn(line, " \t\r\n");
-    if (std::strncmp(p, kWord, sizeof kWord - 1) != 0) return false;
-    const char next = p[sizeof kWord - 1];
-    return next == '\0' || next == ' ' || next == '\t' || next == '\r' || next == '\n';
+// The longest piece of a package line, its line end included.
+constexpr size_t kPieceLength = 4095;
+// Package files are read in chunks of kReadLength; a file of up to
+// kKeepLength bytes is kept for the second pass instead of being read again.
+constexpr size_t kReadLength = size_t(64) << 10;
+constexpr size_t kKeepLength = size_t(1) << 20;
+// What all kept files may take together.
+constexpr size_t kKeptLimit = size_t(64) << 20;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
 }
+
+// The first five words of a line (split at blank and tab), from which every
+// command's split follows: a split with a maximum of m tokens is the first
+// m - 1 words and the line's rest from word m - 1 on.
+struct LineWords {
+    std::string_view line;
+    std::string_view word[5];
+    size_t count = 0; // 5 stands for five or more
+
+    void split(std::string_view text) {
+        line = text;
+        count = 0;
+        size_t i = 0;
+        while (count < 5) {
+            while (i < text.size() && isBlank(text[i]))
+                ++i;
+            if (i == text.size()) break;
+            size_t j = i + 1;
+            while (j < text.size() && !isBlank(text[j]))
+                ++j;
+            word[count++] = text.substr(i, j - i);
+            i = j;
+        }
+    }
+    // The line from word i on, its trailing blanks included.
+    std::string_view rest(size_t i) const {
+        return line.substr(size_t(word[i].data() - line.data()));
+    }
+};
+
+// Whether the rest of a line, from its first word on, is EXPORT_NAME.
+bool isExportName(std::string_view rest) {
+    static constexpr std::string_view kWord = "EXPORT_NAME";
+    return rest.compare(0, kWord.size(), kWord) == 0 &&
+           (rest.size() == kWord.size() || rest[kWord.size()] == ' ' ||
+            rest[kWord.size()] == '\t');
+}
+
+// The lines of a package file as readCslLine gives them with a 4096-byte
+// buffer (pieces of at most 4095 characters; CR, LF, CR LF and LF CR each end
+// one line), without their line end. Reads from the file in chunks, or from
+// text kept from an earlier pass when there is no file.
+class PackageLines {
+  public:
+    PackageLines(std::FILE* file, std::string& buffer) : file_(file), buffer_(buffer) {}
+
+    bool next(std::string_view& piece) {
+        fill();
+        if (pos_ >= buffer_.size()) return false;
+        const char* p = buffer_.data() + pos_;
+        const size_t available = buffer_.size() - pos_;
+        const size_t limit = std::min(available, kPieceLength);
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', limit));
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? size_t(lf - p) : limit));
+        const char* end = cr ? cr : lf;
+        if (!end) {
+            piece = std::string_view(p, limit);
+            pos_ += limit;
+            return true;
+        }
+        piece = std::string_view(p, size_t(end - p));
+        size_t used = piece.size() + 1;
+        if (used < available && p[used] == (*end == '\r' ? '\n' : '\r')) ++used;
+        pos_ += used;
+        return true;
+    }
+
+    // Whether the buffer holds the whole file from its start.
+    bool whole() const { return eof_ && !dropped_; }
+
+  private:
+    std::FILE* file_;
+    std::string& buffer_;
+    size_t pos_ = 0;
+    bool eof_ = false;
+    bool dropped_ = false;
+
+    // Keeps a whole piece and the character after it in the buffer. The
+    // first kKeepLength bytes of a file stay; a longer file is read on with
+    // what was parsed dropped.
+    void fill() {
+        if (!file_ || eof_ || buffer_.size() - pos_ > kPieceLength) return;
+        if (buffer_.size() >= kKeepLength && pos_ != 0) {
+            buffer_.erase(0, pos_);
+            pos_ = 0;
+            dropped_ = true;
+        }
+        static char chunk[kReadLength];
+        const size_t n = std::fread(chunk, 1, sizeof chunk, file_);
+        buffer_.append(chunk, n);
+        if (n < sizeof chunk) eof_ = true;
+    }
+};
 
 // One character without taking the stream's lock each time: the files are
 // read on the simulator's one thread.
@@ -73,8 +180,41 @@ int readChar(std::FILE* file) {
 #endif
 }
 
-int leadingInt(const std::string& text) {
-    return std::atoi(text.c_str());
+int leadingInt(std::string_view text) {
+    int value = 0;
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    // Saturates where atoi's result would be undefined.
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (value > (std::numeric_limits<int>::max() - digit) / 10)
+            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// The key tables of the package being read, kept for their storage.
+struct KeyBuilders {
+    CslKeyTable::Builder icaoAirlineLivery, icaoAirline, groupAirlineLivery, groupAirline, icao,
+        group;
+
+    void build(CslPackage& p) {
+        icaoAirlineLivery.build(p.byIcaoAirlineLivery);
+        icaoAirline.build(p.byIcaoAirline);
+        groupAirlineLivery.build(p.byGroupAirlineLivery);
+        groupAirline.build(p.byGroupAirline);
+        icao.build(p.byIcao);
+        group.build(p.byGroup);
+    }
+};
+
+KeyBuilders& keyBuilders() {
+    static KeyBuilders builders;
+    return builders;
 }
 
 struct PackageReader {
@@ -82,28 +222,34 @@ struct PackageReader {
     std::string filePath;
     int pass = 0;
     int lineNumber = 0;
-    std::string lineText;
+    std::string_view lineText;
     bool warned = false;
     CslPackage* package = nullptr;
     int xplaneVersion = 0;
-    std::vector<std::string> keyTokens; // kept between lines for its storage
+    std::string path; // the path being resolved, kept for its storage
+    // The last type's group: a model's ICAO, AIRLINE and LIVERY lines name
+    // the same type.
+    std::string groupType;
+    const std::string* groupText = nullptr;
 
     void warn(const std::string& message) {
         logText("VUD WARNING: Parse Error in file " + filePath + " line " +
-                std::to_string(lineNumber) + ".\n             " + lineText + ".\n" + message);
+                std::to_string(lineNumber) + ".\n             " + std::string(lineText) + ".\n" +
+                message);
         warned = true;
     }
 
     // The package's last model, or null with a warning when there is none yet.
-    CslModel* lastModel(const std::string& command) {
+    CslModel* lastModel(std::string_view command) {
         if (package && !package->models.empty()) return package->models.back().get();
-        warn("VUD WARNING: " + command + " comes before the package's first model.\n");
+        warn("VUD WARNING: " + std::string(command) + " comes before the package's first model.\n");
         return nullptr;
     }
 
-    // Native separators and the package name resolved; false (with a
-    // warning) when the path must not be used at all.
-    bool resolvePath(std::string& path) {
+    // Native separators and the package name resolved into `path`; false
+    // (with a warning) when the path must not be used at all.
+    bool resolvePath(std::string_view written) {
+        path.assign(written.data(), written.size());
         toNativeSeparators(path);
         if (!resolveCslPath(path)) warn("VUD WARNING: package not found.\n");
         if (staysInsideCslFolder(path)) return true;
@@ -111,86 +257,81 @@ struct PackageReader {
         return false;
     }
 
-    CslModel* addModel(int kind, const std::string& path) {
+    void addModel(int kind) {
         auto model = std::make_unique<CslModel>();
         model->kind = kind;
         model->path = path;
         model->objPending = kind == 1;
         package->models.push_back(std::move(model));
-        return package->models.back().get();
     }
 
-    void addKey(CslKeyTable& table, const std::string& key) {
-        table.emplace(key, int(package->models.size()) - 1);
-    }
-
-    const std::string& groupOf(const std::string& type) const {
+    const std::string& groupOf(std::string_view type) {
         static const std::string none;
-        const auto& groups = cslState().groups;
-        auto it = groups.find(type);
-        return it == groups.end() ? none : it->second;
+        if (!groupText || type != groupType) {
+            const auto& groups = cslState().groups;
+            const auto it = groups.find(type);
+            groupType.assign(type.data(), type.size());
+            groupText = it == groups.end() ? &none : &it->second;
+        }
+        return *groupText;
     }
 
     // False when reading must stop.
-    bool command(const char* line, const std::vector<std::string>& t) {
-        const std::string& word = t[0];
-        const size_t args = t.size() - 1;
+    bool command(const LineWords& w) {
+        const std::string_view word = w.word[0];
+        const std::string_view* t = w.word;
+        const bool oneWord = w.count == 2;
         if (word == "EXPORT_NAME") {
             if (pass != 0) return true;
-            if (args != 1) {
+            if (!oneWord) {
                 warn("VUD WARNING: EXPORT_NAME command requires 1 argument.\n");
                 return true;
             }
             auto& names = cslState().packageNames;
             auto it = names.find(t[1]);
             if (it == names.end())
-                names.emplace(t[1], folder);
+                names.emplace(std::string(t[1]), folder);
             else
-                warn("VUD WARNING: Package name " + t[1] + " already in use by " + it->second +
-                     " reqested by use by " + folder + "'\n");
+                warn("VUD WARNING: Package name " + std::string(t[1]) + " already in use by " +
+                     it->second + " reqested by use by " + folder + "'\n");
             return true;
         }
         if (pass != 1) return true;
         if (word == "DEPENDENCY") {
-            if (args != 1) {
+            if (!oneWord) {
                 warn("VUD WARNING: DEPENDENCY command needs 1 argument.\n");
                 return true;
             }
             if (cslState().packageNames.count(t[1])) return true;
-            warn("VUD WARNING: required package " + t[1] +
+            warn("VUD WARNING: required package " + std::string(t[1]) +
                  " not found.  Aborting processing of this package.\n");
             return false;
         }
         if (word == "AIRCRAFT") {
-            if (args != 3) {
+            if (w.count < 4) { // the path is the rest of the line
                 warn("VUD WARNING: AIRCRAFT command takes 3 arguments.\n");
                 return true;
             }
-            if (leadingInt(t[1]) <= xplaneVersion && xplaneVersion <= leadingInt(t[2])) {
-                std::string path = t[3];
-                if (resolvePath(path)) addModel(0, path);
-            }
+            if (leadingInt(t[1]) <= xplaneVersion && xplaneVersion <= leadingInt(t[2]) &&
+                resolvePath(w.rest(3)))
+                addModel(0);
             return true;
         }
         if (word == "OBJECT") {
-            std::vector<std::string> two;
-            splitCslTokens(line, two, 2, " \t\r\n");
-            if (two.size() != 2) {
+            if (w.count < 2) {
                 warn("VUD WARNING: OBJECT command takes 1 argument.\n");
                 return true;
             }
-            std::string path = two[1];
-            if (resolvePath(path)) addModel(1, path);
+            if (resolvePath(w.rest(1))) addModel(1);
             return true;
         }
         if (word == "TEXTURE") {
-            if (args != 1) {
+            if (!oneWord) {
                 warn("VUD WARNING: TEXTURE command takes 1 argument.\n");
                 return true;
             }
             CslModel* model = lastModel(word);
-            std::string path = t[1];
-            if (!model || !resolvePath(path)) return true;
+            if (!model || !resolvePath(t[1])) return true;
             model->hasTexture = true;
             model->texturePath = path;
             model->textureTried = false;
@@ -199,13 +340,18 @@ struct PackageReader {
             const size_t dot = path.rfind('.');
             model->hasLitTexture = dot != std::string::npos;
             model->litTexturePath.clear();
-            if (dot != std::string::npos)
-                model->litTexturePath = path.substr(0, dot) + "_LIT" + path.substr(dot);
+            if (dot != std::string::npos) {
+                std::string lit(path.size() + 4, '\0');
+                std::memcpy(&lit[0], path.data(), dot);
+                std::memcpy(&lit[dot], "_LIT", 4);
+                std::memcpy(&lit[dot + 4], path.data() + dot, path.size() - dot);
+                model->litTexturePath = std::move(lit);
+            }
             model->litTextureTried = false;
             return true;
         }
         if (word == "HASGEAR") {
-            if (args != 1 || (t[1] != "YES" && t[1] != "NO")) {
+            if (!oneWord || (t[1] != "YES" && t[1] != "NO")) {
                 warn("VUD WARNING: HASGEAR takes one argument that must be YES or NO.\n");
                 return true;
             }
@@ -213,27 +359,28 @@ struct PackageReader {
             return true;
         }
         if (word == "ICAO" || word == "AIRLINE" || word == "LIVERY") {
-            std::vector<std::string>& k = keyTokens;
-            splitCslTokens(line, k, 0, " \t");
+            // These split without a maximum: exactly the wanted words.
             const size_t wanted = word == "ICAO" ? 1 : word == "AIRLINE" ? 2 : 3;
-            if (k.size() != wanted + 1) {
+            if (w.count != wanted + 1) {
                 warn(word == "ICAO"      ? "VUD WARNING: ICAO command takes 1 argument.\n"
                      : word == "AIRLINE" ? "XB WARNING: AIRLINE command takes two arguments.\n"
                                          : "VUD WARNING: LIVERY command takes two arguments.\n");
                 return true;
             }
+            const std::string_view* k = w.word;
             if (!lastModel(word)) return true;
+            const int n = int(package->models.size()) - 1;
             const std::string& group = groupOf(k[1]);
+            KeyBuilders& b = keyBuilders();
             if (wanted == 1) {
-                addKey(package->byIcao, k[1]);
-                if (!group.empty()) addKey(package->byGroup, group);
+                b.icao.add({k[1]}, n);
+                if (!group.empty()) b.group.add({group}, n);
             } else if (wanted == 2) {
-                addKey(package->byIcaoAirline, k[1] + " " + k[2]);
-                if (!group.empty()) addKey(package->byGroupAirline, group + " " + k[2]);
+                b.icaoAirline.add({k[1], k[2]}, n);
+                if (!group.empty()) b.groupAirline.add({group, k[2]}, n);
             } else {
-                addKey(package->byIcaoAirlineLivery, k[1] + " " + k[2] + " " + k[3]);
-                if (!group.empty())
-                    addKey(package->byGroupAirlineLivery, group + " " + k[2] + " " + k[3]);
+                b.icaoAirlineLivery.add({k[1], k[2], k[3]}, n);
+                if (!group.empty()) b.groupAirlineLivery.add({group, k[2], k[3]}, n);
             }
         }
         return true;
@@ -328,34 +475,57 @@ void splitCslTokens(const char* text, std::vector<std::string>& out, int maximum
 }
 
 bool resolveCslPath(std::string& path) {
+    if (path.empty()) return false;
     const auto& names = cslState().packageNames;
-    // A name that is a whole first component wins; the plain prefix rule
-    // stays for the package files that rely on it.
-    const std::pair<const std::string, std::string>* prefixOnly = nullptr;
-    for (const auto& entry : names) {
-        const std::string& name = entry.first;
-        if (name.empty() || path.compare(0, name.size(), name) != 0) continue;
-        if (path.size() == name.size() || path[name.size()] == kSeparator) {
-            path = entry.second + path.substr(name.size());
+    // A name that is a whole first component wins: the shortest such name,
+    // which comes first in byte order. Names may hold separators, so every
+    // separator ends a candidate.
+    for (size_t end = path.find(kSeparator);; end = path.find(kSeparator, end + 1)) {
+        const size_t length = end == std::string::npos ? path.size() : end;
+        const auto it = names.find(std::string_view(path.data(), length));
+        if (it != names.end()) {
+            path.replace(0, length, it->second);
             return true;
         }
-        if (!prefixOnly) prefixOnly = &entry;
+        if (end == std::string::npos) break;
     }
-    if (!prefixOnly) return false;
-    path = prefixOnly->second + path.substr(prefixOnly->first.size());
-    return true;
+    // The plain prefix rule stays for the package files that rely on it. Only
+    // names beginning with the path's first character can be a prefix of it.
+    for (auto it = names.lower_bound(std::string_view(path.data(), 1));
+         it != names.end() && it->first[0] == path[0]; ++it) {
+        const std::string& name = it->first;
+        if (path.compare(0, name.size(), name) == 0) {
+            path.replace(0, name.size(), it->second);
+            return true;
+        }
+    }
+    return false;
 }
 
-bool parseCslPackage(const std::string& folder, int pass) {
+namespace {
+
+// A package file's text from the first pass, when it fitted in one chunk.
+struct KeptText {
+    bool kept = false;
+    bool opened = false;
+    std::string text;
+};
+
+bool parsePackage(const std::string& folder, int pass, KeptText& keep) {
     PackageReader r;
     r.folder = folder;
     r.pass = pass;
     r.filePath = folder + kSeparator + "vud_aircraft.txt";
-    File file = openText(r.filePath);
+    File file;
+    if (!keep.kept) {
+        keep.text.clear();
+        file = openText(r.filePath);
+        keep.opened = file != nullptr;
+    }
     int xplm = 0;
     XPLMHostApplicationID host = 0;
     XPLMGetVersions(&r.xplaneVersion, &xplm, &host);
-    if (!file) {
+    if (!keep.opened) {
         logText("VUD WARNING: package '" + folder + "' could not be opened.\n");
         return false;
     }
@@ -368,21 +538,37 @@ bool parseCslPackage(const std::string& folder, int pass) {
         r.package = package.get();
         cslState().packages.push_back(std::move(package));
     }
-    std::vector<char> buffer(4096);
-    std::vector<std::string> tokens;
-    while (readCslLine(buffer.data(), int(buffer.size()), file.get())) {
+    PackageLines lines(file.get(), keep.text);
+    std::string_view piece;
+    LineWords words;
+    while (lines.next(piece)) {
         ++r.lineNumber;
-        char* line = buffer.data();
-        if (line[0] == '#') continue;
-        line[std::strcspn(line, "\r\n")] = '\0';
-        // The first pass only takes EXPORT_NAME lines: others need no tokens.
-        if (pass == 0 && !startsWithExportName(line)) continue;
-        splitCslTokens(line, tokens, 4, " \t\r\n");
-        if (tokens.empty()) continue;
+        if (piece.empty() || piece[0] == '#') continue;
+        // The text ends at a NUL, as the line reader's C string does.
+        const size_t nul = piece.find('\0');
+        const std::string_view line = nul == std::string_view::npos ? piece : piece.substr(0, nul);
+        // The first pass only takes EXPORT_NAME lines.
+        if (pass == 0) {
+            size_t first = 0;
+            while (first < line.size() && isBlank(line[first]))
+                ++first;
+            if (!isExportName(line.substr(first))) continue;
+        }
+        words.split(line);
+        if (words.count == 0) continue;
         r.lineText = line;
-        if (!r.command(line, tokens)) break;
+        if (!r.command(words)) break;
     }
+    if (file) keep.kept = lines.whole();
+    if (r.package) keyBuilders().build(*r.package);
     return r.warned;
+}
+
+} // namespace
+
+bool parseCslPackage(const std::string& folder, int pass) {
+    KeptText none;
+    return parsePackage(folder, pass, none);
 }
 
 bool loadCslPackages(const std::string& cslFolder, const std::string& relatedPath,
@@ -401,9 +587,24 @@ bool loadCslPackages(const std::string& cslFolder, const std::string& relatedPat
     std::vector<std::string> folders;
     for (int i = 0; i < returned && entries[size_t(i)]; ++i)
         folders.push_back(cslFolder + kSeparator + entries[size_t(i)]);
-    for (int pass = 0; pass < 2; ++pass)
-        for (const std::string& folder : folders)
-            if (parseCslPackage(folder, pass)) ok = false;
+    // Names are registered from every package before any is read: a package
+    // may depend on one listed after it. Each file is read once; the second
+    // pass reads its text again from memory.
+    std::vector<KeptText> texts(folders.size());
+    size_t keptBytes = 0;
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (parsePackage(folders[i], 0, texts[i])) ok = false;
+        if (texts[i].kept && keptBytes + texts[i].text.size() <= kKeptLimit) {
+            keptBytes += texts[i].text.size();
+        } else {
+            texts[i].kept = false;
+            std::string().swap(texts[i].text);
+        }
+    }
+    for (size_t i = 0; i < folders.size(); ++i) {
+        if (parsePackage(folders[i], 1, texts[i])) ok = false;
+        std::string().swap(texts[i].text);
+    }
     return ok;
 }
 

@@ -2,10 +2,13 @@
 // The model library's process-wide state, shared by its own files only.
 #include "plugin/csl/csl.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -31,8 +34,82 @@ struct CslModel {
     int litTextureId = 0;
 };
 
-// The keys join type or group, airline and livery with one blank.
-using CslKeyTable = std::map<std::string, int>;
+// Key -> model number, built once when its package has been read. The keys
+// (type or group, airline and livery joined by one blank) sit in one block
+// behind a hash; iteration runs in byte order of the keys, an order worked
+// out the first time a table is iterated.
+class CslKeyTable {
+  public:
+    struct Entry {
+        std::string_view first; // the key
+        int second;             // the model number
+    };
+    class Builder;
+
+    CslKeyTable() = default;
+    // The first number given for a key is kept.
+    CslKeyTable(std::initializer_list<std::pair<std::string_view, int>> entries);
+
+    // The model number stored under key, or -1.
+    int find(std::string_view key) const;
+    size_t size() const { return slots_.size(); }
+    bool empty() const { return slots_.empty(); }
+    bool operator==(const CslKeyTable& other) const;
+
+    class Iterator {
+      public:
+        Iterator(const CslKeyTable* table, size_t i) : table_(table), i_(i) {}
+        Entry operator*() const { return table_->entry(table_->order_[i_]); }
+        Iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i_ != other.i_; }
+
+      private:
+        const CslKeyTable* table_;
+        size_t i_;
+    };
+    Iterator begin() const;
+    Iterator end() const { return {this, slots_.size()}; }
+
+  private:
+    struct Slot {
+        size_t offset;
+        size_t length;
+        size_t hash;
+        int model;
+    };
+    std::vector<char> keys_;
+    std::vector<Slot> slots_;      // in the order the keys came
+    std::vector<size_t> buckets_;  // slot + 1; 0 is free
+    mutable std::vector<size_t> order_; // slots by key, once iterated
+
+    Entry entry(size_t slot) const {
+        const Slot& s = slots_[slot];
+        return {std::string_view(keys_.data() + s.offset, s.length), s.model};
+    }
+    // The slot holding key, or -1.
+    long findSlot(std::string_view key, size_t hash) const;
+};
+
+// Collects the keys of one table while a package is read: a repeated key is
+// dropped (the first model stays). Kept between packages for its storage.
+class CslKeyTable::Builder {
+  public:
+    // The key is the parts joined with one blank.
+    void add(std::initializer_list<std::string_view> parts, int model);
+    // Copies the keys into table and starts empty again.
+    void build(CslKeyTable& table);
+
+  private:
+    CslKeyTable table_;
+    size_t used_ = 0;
+
+    void grow();
+    // Puts every slot of table into its empty buckets.
+    static void placeSlots(CslKeyTable& table);
+};
 
 struct CslPackage {
     std::string name; // the folder's entry name
@@ -77,9 +154,11 @@ struct CslState {
     bool labelsEnabled = true;
     bool dumpArmed = false;
     std::vector<std::unique_ptr<CslPackage>> packages;
-    std::map<std::string, AircraftCode> aircraftCodes;
-    std::map<std::string, std::string> groups;       // type -> related-type group
-    std::map<std::string, std::string> packageNames; // exported name -> folder
+    std::map<std::string, AircraftCode, std::less<>> aircraftCodes;
+    // type -> related-type group
+    std::map<std::string, std::string, std::less<>> groups;
+    // exported name -> folder
+    std::map<std::string, std::string, std::less<>> packageNames;
     std::string cslFolder;
     // cslInit runs once per process; later calls answer with its result.
     bool initialised = false;

@@ -178,7 +178,7 @@ void cslDumpDebugInfo() {
         for (const auto& table : tables) {
             logText(std::string("VUD CSL:           Table ") + table.first + "\n");
             for (const auto& entry : *table.second)
-                logText("VUD CSL:                " + entry.first + " -> " +
+                logText("VUD CSL:                " + std::string(entry.first) + " -> " +
                         std::to_string(entry.second) + "\n");
         }
     }

@@ -54,6 +54,41 @@ TEST(CslTokens, SeparatorsAndTheRestOfTheLine) {
     EXPECT_TRUE(t.empty());
 }
 
+TEST(CslKeyTables, FirstNumberStaysAndIterationRunsInByteOrder) {
+    CslKeyTable::Builder builder;
+    CslKeyTable table;
+    // A first package with many keys grows the builder; the second must not see them.
+    for (int i = 0; i < 1000; ++i)
+        builder.add({"T" + std::to_string(i), "AIR"}, i);
+    builder.build(table);
+    EXPECT_EQ(table.size(), 1000u);
+    EXPECT_EQ(table.find("T999 AIR"), 999);
+
+    builder.add({"A321"}, 0);
+    builder.add({"A320", "DLH"}, 1);
+    builder.add({"A320"}, 2);
+    builder.add({"A321"}, 3); // repeated: model 0 stays
+    builder.add({"a320"}, 4);
+    builder.add({"A32"}, 5);
+    builder.build(table);
+    EXPECT_EQ(table.find("A321"), 0);
+    EXPECT_EQ(table.find("A320 DLH"), 1);
+    EXPECT_EQ(table.find("A320 DL"), -1);
+    EXPECT_EQ(table.find("T5 AIR"), -1);
+    std::vector<std::string> order;
+    for (const auto& entry : table)
+        order.push_back(std::string(entry.first) + "=" + std::to_string(entry.second));
+    EXPECT_EQ(order, (std::vector<std::string>{"A32=5", "A320=2", "A320 DLH=1", "A321=0",
+                                               "a320=4"}));
+    // Equal whatever order the keys came in.
+    EXPECT_EQ(table, (CslKeyTable{{"a320", 4}, {"A32", 5}, {"A321", 0}, {"A320", 2},
+                                  {"A320 DLH", 1}, {"A321", 7}}));
+    EXPECT_FALSE(table == (CslKeyTable{{"a320", 4}, {"A32", 5}, {"A321", 3}, {"A320", 2},
+                                       {"A320 DLH", 1}}));
+    EXPECT_TRUE(CslKeyTable().empty());
+    EXPECT_EQ(CslKeyTable().find(""), -1);
+}
+
 class CslPackages : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -169,6 +204,42 @@ TEST_F(CslPackages, WarningsFailTheLoadButKeepTheRest) {
           "package.\n",
           "ICAO comes before the package's first model"})
         EXPECT_NE(log.find(text), std::string::npos) << text;
+}
+
+TEST_F(CslPackages, LongLinesNulAndLargeFilesReadAsTheLineReaderReadsThem) {
+    const std::string body = "EXPORT_NAME A\r\n"                            // 1
+                             "OBJECT A/one.obj\n\r" +                        // 2
+                             std::string(4095, 'x') + "\n" +                  // 3, 4: the line end alone
+                             "HASGEAR MAYBE\r" +                             // 5
+                             std::string(5000, 'y') + "\n" +                  // 6, 7
+                             std::string("HASGEAR NO\0 junk\n", 17) +       // 8: the text ends at NUL
+                             "HASGEAR MAYBE";                                 // 9, no line end
+    // Above a megabyte the file is not kept between the passes but read again.
+    const int padding = 12000;
+    std::string padded;
+    for (int i = 0; i < padding; ++i)
+        padded += "#" + std::string(98, 'c') + "\n";
+    ASSERT_GT(padded.size(), size_t(1) << 20);
+    for (const int shift : {0, padding}) {
+        SCOPED_TRACE(shift);
+        cslResetForTests();
+        package("a", (shift ? padded : "") + body);
+        const size_t before = host::log().size();
+        EXPECT_FALSE(load());
+        ASSERT_EQ(pkg(0).models.size(), 1u);
+        EXPECT_FALSE(pkg(0).models[0]->hasGear);
+        const std::string log = host::log().substr(before);
+        for (const int line : {5 + shift, 9 + shift})
+            EXPECT_NE(log.find(" line " + std::to_string(line) +
+                               ".\n             HASGEAR MAYBE.\nVUD WARNING: HASGEAR"),
+                      std::string::npos)
+                << line;
+        size_t warnings = 0;
+        for (size_t at = log.find("Parse Error"); at != std::string::npos;
+             at = log.find("Parse Error", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, 2u) << log;
+    }
 }
 
 TEST_F(CslPackages, MissingListsAndDuplicateNamesFail) {

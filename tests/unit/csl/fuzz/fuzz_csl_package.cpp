@@ -122,6 +122,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     for (const auto& entry : p.byIcao)
-        matchCslModel(entry.first, "", "", false);
+        matchCslModel(std::string(entry.first), "", "", false);
     return 0;
 }
