@@ -15,10 +15,13 @@
 // Compare the medians of a pair:
 //   csl_load_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "host/host.h"
+#include "plugin/core/log.h"
 #include "plugin/csl/csl_state.h"
 #include "plugin/csl/csl_textures.h"
 #include "plugin/csl/obj7.h"
 #include "tests/host/csl/png_writer.h"
+
+#include "XPLMUtilities.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,6 +194,8 @@ void startHost() {
     if (started) return;
     started = true;
     host::reset();
+    // Log lines go to the simulator's log, as the plug-in sends them.
+    setLogSink(&XPLMDebugString);
 }
 
 // open, read every byte, close; the byte count.

@@ -32,13 +32,21 @@ void toNativeSeparators(std::string& path) {
     }
 }
 
+bool hasDotDot(const std::string& path) {
+    const char* p = path.data();
+    const char* const end = p + path.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '.', size_t(end - p)))))
+        if (++p < end && *p == '.') return true;
+    return false;
+}
+
 // False when the path's ".." components climb out of the CSL folder, or when
 // a path no package name resolved starts at a root (or, on Windows, names a
 // network share): a package file may only name files inside it.
 bool staysInsideCslFolder(const std::string& path) {
     const std::string& folder = cslState().cslFolder;
     // Without a ".." only a rooted path outside the folder can leave it.
-    const bool climbs = path.find("..") != std::string::npos;
+    const bool climbs = hasDotDot(path);
     int depth = 0;
     size_t start = 0;
     // The folder counts only as a whole component: "/x/CSL" is no prefix of
@@ -106,69 +114,14 @@ struct LineWords {
     }
 };
 
-// Whether the rest of a line, from its first word on, is EXPORT_NAME.
+// Whether the rest of a line, from its first word on, is EXPORT_NAME (a NUL
+// ends the line's text).
 bool isExportName(std::string_view rest) {
     static constexpr std::string_view kWord = "EXPORT_NAME";
-    return rest.compare(0, kWord.size(), kWord) == 0 &&
-           (rest.size() == kWord.size() || rest[kWord.size()] == ' ' ||
-            rest[kWord.size()] == '\t');
+    if (rest.compare(0, kWord.size(), kWord) != 0) return false;
+    const char next = rest.size() == kWord.size() ? '\0' : rest[kWord.size()];
+    return next == '\0' || isBlank(next);
 }
-
-// The lines of a package file as readCslLine gives them with a 4096-byte
-// buffer (pieces of at most 4095 characters; CR, LF, CR LF and LF CR each end
-// one line), without their line end. Reads from the file in chunks, or from
-// text kept from an earlier pass when there is no file.
-class PackageLines {
-  public:
-    PackageLines(std::FILE* file, std::string& buffer) : file_(file), buffer_(buffer) {}
-
-    bool next(std::string_view& piece) {
-        fill();
-        if (pos_ >= buffer_.size()) return false;
-        const char* p = buffer_.data() + pos_;
-        const size_t available = buffer_.size() - pos_;
-        const size_t limit = std::min(available, kPieceLength);
-        const char* lf = static_cast<const char*>(std::memchr(p, '\n', limit));
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? size_t(lf - p) : limit));
-        const char* end = cr ? cr : lf;
-        if (!end) {
-            piece = std::string_view(p, limit);
-            pos_ += limit;
-            return true;
-        }
-        piece = std::string_view(p, size_t(end - p));
-        size_t used = piece.size() + 1;
-        if (used < available && p[used] == (*end == '\r' ? '\n' : '\r')) ++used;
-        pos_ += used;
-        return true;
-    }
-
-    // Whether the buffer holds the whole file from its start.
-    bool whole() const { return eof_ && !dropped_; }
-
-  private:
-    std::FILE* file_;
-    std::string& buffer_;
-    size_t pos_ = 0;
-    bool eof_ = false;
-    bool dropped_ = false;
-
-    // Keeps a whole piece and the character after it in the buffer. The
-    // first kKeepLength bytes of a file stay; a longer file is read on with
-    // what was parsed dropped.
-    void fill() {
-        if (!file_ || eof_ || buffer_.size() - pos_ > kPieceLength) return;
-        if (buffer_.size() >= kKeepLength && pos_ != 0) {
-            buffer_.erase(0, pos_);
-            pos_ = 0;
-            dropped_ = true;
-        }
-        static char chunk[kReadLength];
-        const size_t n = std::fread(chunk, 1, sizeof chunk, file_);
-        buffer_.append(chunk, n);
-        if (n < sizeof chunk) eof_ = true;
-    }
-};
 
 // One character without taking the stream's lock each time: the files are
 // read on the simulator's one thread.
@@ -437,6 +390,43 @@ bool loadRelatedTypes(const std::string& path) {
 
 } // namespace
 
+bool CslPackageLines::next(std::string_view& piece) {
+    fill();
+    if (pos_ >= buffer_.size()) return false;
+    const char* p = buffer_.data() + pos_;
+    const size_t available = buffer_.size() - pos_;
+    const size_t limit = std::min(available, kPieceLength);
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', limit));
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? size_t(lf - p) : limit));
+    const char* end = cr ? cr : lf;
+    if (!end) {
+        piece = std::string_view(p, limit);
+        pos_ += limit;
+        return true;
+    }
+    piece = std::string_view(p, size_t(end - p));
+    size_t used = piece.size() + 1;
+    if (used < available && p[used] == (*end == '\r' ? '\n' : '\r')) ++used;
+    pos_ += used;
+    return true;
+}
+
+// Keeps a whole piece and the character after it in the buffer. The first
+// kKeepLength bytes of a file stay; a longer file is read on with what was
+// parsed dropped.
+void CslPackageLines::fill() {
+    if (!file_ || eof_ || buffer_.size() - pos_ > kPieceLength) return;
+    if (buffer_.size() >= kKeepLength && pos_ != 0) {
+        buffer_.erase(0, pos_);
+        pos_ = 0;
+        dropped_ = true;
+    }
+    static char chunk[kReadLength];
+    const size_t n = std::fread(chunk, 1, sizeof chunk, file_);
+    buffer_.append(chunk, n);
+    if (n < sizeof chunk) eof_ = true;
+}
+
 char* readCslLine(char* buffer, int size, std::FILE* file) {
     if (!buffer || size < 2 || !file) return nullptr;
     int n = 0;
@@ -538,22 +528,22 @@ bool parsePackage(const std::string& folder, int pass, KeptText& keep) {
         r.package = package.get();
         cslState().packages.push_back(std::move(package));
     }
-    PackageLines lines(file.get(), keep.text);
+    CslPackageLines lines(file.get(), keep.text);
     std::string_view piece;
     LineWords words;
     while (lines.next(piece)) {
         ++r.lineNumber;
         if (piece.empty() || piece[0] == '#') continue;
-        // The text ends at a NUL, as the line reader's C string does.
-        const size_t nul = piece.find('\0');
-        const std::string_view line = nul == std::string_view::npos ? piece : piece.substr(0, nul);
         // The first pass only takes EXPORT_NAME lines.
         if (pass == 0) {
             size_t first = 0;
-            while (first < line.size() && isBlank(line[first]))
+            while (first < piece.size() && isBlank(piece[first]))
                 ++first;
-            if (!isExportName(line.substr(first))) continue;
+            if (!isExportName(piece.substr(first))) continue;
         }
+        // The text ends at a NUL, as the line reader's C string does.
+        const size_t nul = piece.find('\0');
+        const std::string_view line = nul == std::string_view::npos ? piece : piece.substr(0, nul);
         words.split(line);
         if (words.count == 0) continue;
         r.lineText = line;

@@ -180,6 +180,27 @@ bool resolveCslPath(std::string& path);
 // One line of at most size - 1 characters, its line end (CR, LF, CR LF or
 // LF CR) stored as one character; null at the end of the file.
 char* readCslLine(char* buffer, int size, std::FILE* file);
+// The lines of a package file as readCslLine gives them with a 4096-byte
+// buffer (pieces of at most 4095 characters; CR, LF, CR LF and LF CR each
+// end one line), without their line end. Reads the file in chunks into
+// buffer, or with no file reads the text already in buffer; buffer keeps a
+// file of up to a megabyte whole, for reading it again.
+class CslPackageLines {
+  public:
+    CslPackageLines(std::FILE* file, std::string& buffer) : file_(file), buffer_(buffer) {}
+    bool next(std::string_view& piece);
+    // Whether buffer holds the whole file from its start.
+    bool whole() const { return eof_ && !dropped_; }
+
+  private:
+    std::FILE* file_;
+    std::string& buffer_;
+    size_t pos_ = 0;
+    bool eof_ = false;
+    bool dropped_ = false;
+
+    void fill();
+};
 // Tokens separated by any of separators; with maximum > 0 the last token is
 // the rest of the text.
 void splitCslTokens(const char* text, std::vector<std::string>& out, int maximum,

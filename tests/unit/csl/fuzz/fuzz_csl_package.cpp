@@ -1,11 +1,12 @@
 // A "vud_aircraft.txt" of any bytes, read in both passes beside a package
-// exporting "OTHER": every key names one of the package's models, night
+// exporting "OTHER": its lines are the line reader's lines, every key names one of the package's models, night
 // texture paths follow their day paths, and no path the package resolves
 // leaves the CSL folder (an unresolved one stays relative and never climbs).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -67,6 +68,8 @@ std::string normalised(const std::string& path) {
 
 void checkPath(const std::string& path) {
     if (path.empty()) std::abort();
+    // The folder itself is no way out of it.
+    if (path == root()) return;
     const std::string inside = root() + "/";
     if (path.compare(0, inside.size(), inside) == 0) {
         const std::string n = normalised(path);
@@ -80,6 +83,31 @@ void checkPath(const std::string& path) {
 void checkKeys(const CslKeyTable& table, size_t models) {
     for (const auto& entry : table)
         if (entry.second < 0 || size_t(entry.second) >= models) std::abort();
+}
+
+// The parser's lines, from a file and from memory, are the line reader's
+// lines without their line end, each text ending at a NUL as a C string does.
+void checkLines(const std::string& text) {
+    std::FILE* reader = std::tmpfile();
+    std::FILE* chunked = std::tmpfile();
+    if (!reader || !chunked) std::abort();
+    for (std::FILE* f : {reader, chunked}) {
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::rewind(f);
+    }
+    std::string fromFile, inMemory = text;
+    CslPackageLines fileLines(chunked, fromFile), memoryLines(nullptr, inMemory);
+    char line[4096];
+    std::string_view a, b;
+    while (readCslLine(line, sizeof line, reader)) {
+        std::string_view want(line);
+        if (!want.empty() && (want.back() == '\n' || want.back() == '\r')) want.remove_suffix(1);
+        if (!fileLines.next(a) || !memoryLines.next(b)) std::abort();
+        if (a.substr(0, a.find('\0')) != want || b != a) std::abort();
+    }
+    if (fileLines.next(a) || memoryLines.next(b) || !fileLines.whole()) std::abort();
+    std::fclose(reader);
+    std::fclose(chunked);
 }
 
 } // namespace
@@ -99,6 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::fclose(f);
         }
     }
+    checkLines(std::string(reinterpret_cast<const char*>(data), size));
     parseCslPackage(folder, 0);
     parseCslPackage(folder, 1);
     if (s.packages.size() != 1) std::abort();
