@@ -2,6 +2,8 @@
 #include "plugin/csl/csl_state.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -9,11 +11,23 @@ namespace xwemp {
 
 namespace {
 
-// A short multiply-and-mix hash over eight bytes at a time: keys are a few
-// dozen characters, and hashing is most of what adding a key costs.
+// Seeded per process from the clock and where the stack lies, so a package
+// file cannot be written to pile its keys into one run of buckets.
+uint64_t processSeed() {
+    static const uint64_t seed = [] {
+        int local = 0;
+        return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+               (uint64_t(reinterpret_cast<uintptr_t>(&local)) << 16);
+    }();
+    return seed;
+}
+
+// A short multiply-and-mix hash over eight bytes at a time (keys are a few
+// dozen characters, and hashing is most of what adding a key costs), with a
+// full avalanche at the end since buckets take the low bits.
 size_t hashOf(std::string_view key) {
     constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    uint64_t h = key.size() * kMultiplier;
+    uint64_t h = processSeed() ^ (key.size() * kMultiplier);
     size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
         uint64_t word;
@@ -23,8 +37,12 @@ size_t hashOf(std::string_view key) {
     }
     uint64_t tail = 0;
     if (i < key.size()) std::memcpy(&tail, key.data() + i, key.size() - i);
-    h = (h ^ tail) * kMultiplier;
-    h ^= h >> 32;
+    h ^= tail;
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 33;
     return size_t(h);
 }
 
