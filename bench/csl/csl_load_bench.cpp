@@ -2,16 +2,16 @@
 // its dependencies, four OBJ7 types with day and night textures, and a livery
 // texture for every model), loaded as the model library loads it, beside
 // reading the same files raw (open, read every byte, close):
-// - Packages: what the library reads when it starts (the type list, the
-//   related types and every package file, two passes) against one raw read
-//   of those files.
+// - Packages: what the library does when it starts (the type list, the
+//   related types, the folder listing, every package file in two passes and
+//   its log lines) against one raw read of those files.
 // - FirstDraw: what drawing every model once reads (its OBJ7 file into levels
 //   of detail, its livery texture and the file's own textures, decoded and
 //   reduced by the default resolution) against one raw read of those files.
-// - Packages from disk: the same pair with the files' contents dropped from
-//   the page cache before every iteration (written out first, then
-//   posix_fadvise DONTNEED), as on the first start after a reboot; folder
-//   entries stay cached.
+// Packages come twice: "cached" with the files in the page cache, and
+// "fromDisk" with their contents dropped from it before every iteration
+// (written out first, then posix_fadvise DONTNEED), as on the first start
+// after a reboot; folder entries stay cached.
 // Compare the medians of a pair:
 //   csl_load_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include "host/host.h"
@@ -236,7 +236,8 @@ bool loadPackages() {
     return loadCslPackages(tree().csl, tree().root + "related.txt", tree().root + "Doc8643.txt");
 }
 
-void Packages_Load(benchmark::State& state) {
+// fromDisk: the files' contents leave the page cache before every iteration.
+void Packages_Load(benchmark::State& state, bool fromDisk) {
     startHost();
     Tree& t = tree();
     bool ok = true;
@@ -244,6 +245,7 @@ void Packages_Load(benchmark::State& state) {
         // Forgetting the last load's packages is not part of a load.
         state.PauseTiming();
         cslResetForTests();
+        if (fromDisk) evict(t.packageFiles);
         state.ResumeTiming();
         ok = loadCslPackages(t.csl, t.root + "related.txt", t.root + "Doc8643.txt") && ok;
     }
@@ -253,38 +255,18 @@ void Packages_Load(benchmark::State& state) {
     cslResetForTests();
 }
 
-void Packages_RawRead(benchmark::State& state) {
+void Packages_RawRead(benchmark::State& state, bool fromDisk) {
     Tree& t = tree();
     size_t bytes = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        if (fromDisk) {
+            state.PauseTiming();
+            evict(t.packageFiles);
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(bytes = readRaw(t.packageFiles));
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
-}
-
-void PackagesFromDisk_Load(benchmark::State& state) {
-    startHost();
-    Tree& t = tree();
-    bool ok = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        cslResetForTests();
-        evict(t.packageFiles);
-        state.ResumeTiming();
-        ok = loadCslPackages(t.csl, t.root + "related.txt", t.root + "Doc8643.txt") && ok;
-    }
-    if (!ok || countModels() != size_t(kPackages * kModelsPerPackage))
-        state.SkipWithError("the generated tree did not load cleanly");
-    cslResetForTests();
-}
-
-void PackagesFromDisk_RawRead(benchmark::State& state) {
-    Tree& t = tree();
-    for (auto _ : state) {
-        state.PauseTiming();
-        evict(t.packageFiles);
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(readRaw(t.packageFiles));
-    }
 }
 
 // What the renderer loads the first time it draws each model.
@@ -322,9 +304,9 @@ void FirstDraw_RawRead(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(Packages_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(Packages_RawRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(PackagesFromDisk_Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(PackagesFromDisk_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Packages_Load, cached, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Packages_RawRead, cached, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Packages_Load, fromDisk, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Packages_RawRead, fromDisk, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDraw_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDraw_RawRead)->Unit(benchmark::kMillisecond);
