@@ -136,11 +136,12 @@ void CslKeyTable::Builder::add(std::initializer_list<std::string_view> parts, in
     table_.buckets_[b] = table_.slots_.size();
 }
 
-void CslKeyTable::Builder::build(CslKeyTable& table) {
+void CslKeyTable::Builder::build(CslKeyTable& table, bool orderNow) {
     // Copied at their size: the builder keeps its storage for the next package.
     table.keys_.assign(table_.keys_.begin(), table_.keys_.begin() + long(used_));
     table.slots_.assign(table_.slots_.begin(), table_.slots_.end());
     table.order_.clear();
+    if (orderNow) table.begin();
     table.buckets_.clear();
     if (!table.slots_.empty()) {
         size_t buckets = 8;

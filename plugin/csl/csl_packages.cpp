@@ -160,7 +160,9 @@ struct KeyBuilders {
         icaoAirline.build(p.byIcaoAirline);
         groupAirlineLivery.build(p.byGroupAirlineLivery);
         groupAirline.build(p.byGroupAirline);
-        icao.build(p.byIcao);
+        // Matching runs through the types in key order while the simulator
+        // waits on a frame: that order is ready before the first match.
+        icao.build(p.byIcao, true);
         group.build(p.byGroup);
     }
 };

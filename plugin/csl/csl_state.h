@@ -99,8 +99,9 @@ class CslKeyTable::Builder {
   public:
     // The key is the parts joined with one blank.
     void add(std::initializer_list<std::string_view> parts, int model);
-    // Copies the keys into table and starts empty again.
-    void build(CslKeyTable& table);
+    // Copies the keys into table and starts empty again; with orderNow the
+    // iteration order is worked out here rather than on first iteration.
+    void build(CslKeyTable& table, bool orderNow = false);
 
   private:
     CslKeyTable table_;
