@@ -8,6 +8,8 @@
 // - FirstDraw: what drawing every model once reads (its OBJ7 file into levels
 //   of detail, its livery texture and the file's own textures, decoded and
 //   reduced by the default resolution) against one raw read of those files.
+// - Packages_ListReadAndLog: the listing, raw reads and log lines of a load
+//   without any parsing, the floor under Packages_Load.
 // Packages come twice: "cached" with the files in the page cache, and
 // "fromDisk" with their contents dropped from it before every iteration
 // (written out first, then posix_fadvise DONTNEED), as on the first start
@@ -269,6 +271,31 @@ void Packages_RawRead(benchmark::State& state, bool fromDisk) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
+// The part of a load no parser can save: the folder listing, one raw read of
+// every file and the log lines the library must write, without looking at a
+// byte of text.
+void Packages_ListReadAndLog(benchmark::State& state, bool fromDisk) {
+    startHost();
+    Tree& t = tree();
+    std::vector<char> names(16384);
+    std::vector<char*> entries(8192);
+    for (auto _ : state) {
+        if (fromDisk) {
+            state.PauseTiming();
+            evict(t.packageFiles);
+            state.ResumeTiming();
+        }
+        int total = 0, returned = 0;
+        XPLMGetDirectoryContents(t.csl.c_str(), 0, names.data(), int(names.size()),
+                                 entries.data(), int(entries.size()), &total, &returned);
+        logPrintf("I found now%d-%d files to load\r\n", total, returned);
+        benchmark::DoNotOptimize(readRaw(t.packageFiles));
+        for (int i = 0; i < returned; ++i)
+            logText(std::string("VUD: Loading package: ") + t.csl + "/" + entries[size_t(i)] +
+                    "/vud_aircraft.txt\n");
+    }
+}
+
 // What the renderer loads the first time it draws each model.
 void FirstDraw_Load(benchmark::State& state) {
     startHost();
@@ -306,7 +333,9 @@ void FirstDraw_RawRead(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(Packages_Load, cached, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Packages_RawRead, cached, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Packages_ListReadAndLog, cached, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Packages_Load, fromDisk, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Packages_RawRead, fromDisk, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Packages_ListReadAndLog, fromDisk, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDraw_Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(FirstDraw_RawRead)->Unit(benchmark::kMillisecond);
