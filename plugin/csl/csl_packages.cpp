@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <string_view>
 
@@ -113,6 +114,20 @@ struct LineWords {
         return line.substr(size_t(word[i].data() - line.data()));
     }
 };
+
+// Where the last "EXPORT_NAME" in text starts; npos when there is none.
+size_t lastExportName(const std::string& text) {
+    static constexpr std::string_view kWord = "EXPORT_NAME";
+    static const std::boyer_moore_horspool_searcher<std::string_view::const_iterator> search(
+        kWord.begin(), kWord.end());
+    size_t last = std::string::npos;
+    for (auto from = text.begin();;) {
+        const auto found = std::search(from, text.end(), search);
+        if (found == text.end()) return last;
+        last = size_t(found - text.begin());
+        from = found + 1;
+    }
+}
 
 // Whether the rest of a line, from its first word on, is EXPORT_NAME (a NUL
 // ends the line's text).
@@ -423,6 +438,16 @@ void CslPackageLines::fill() {
         pos_ = 0;
         dropped_ = true;
     }
+    readChunk();
+}
+
+bool CslPackageLines::readAhead() {
+    while (file_ && !eof_ && !dropped_ && buffer_.size() < kKeepLength)
+        readChunk();
+    return whole();
+}
+
+void CslPackageLines::readChunk() {
     static char chunk[kReadLength];
     const size_t n = std::fread(chunk, 1, sizeof chunk, file_);
     buffer_.append(chunk, n);
@@ -531,9 +556,17 @@ bool parsePackage(const std::string& folder, int pass, KeptText& keep) {
         cslState().packages.push_back(std::move(package));
     }
     CslPackageLines lines(file.get(), keep.text);
+    // The first pass stops after the last piece that can hold EXPORT_NAME
+    // (usually near the top) when the whole file is in memory.
+    size_t lastPiece = std::numeric_limits<size_t>::max();
+    bool scan = true;
+    if (pass == 0 && lines.readAhead()) {
+        lastPiece = lastExportName(keep.text);
+        scan = lastPiece != std::string::npos;
+    }
     std::string_view piece;
     LineWords words;
-    while (lines.next(piece)) {
+    while (scan && lines.offset() <= lastPiece && lines.next(piece)) {
         ++r.lineNumber;
         if (piece.empty() || piece[0] == '#') continue;
         // The first pass only takes EXPORT_NAME lines.

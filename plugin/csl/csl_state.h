@@ -190,6 +190,11 @@ class CslPackageLines {
   public:
     CslPackageLines(std::FILE* file, std::string& buffer) : file_(file), buffer_(buffer) {}
     bool next(std::string_view& piece);
+    // Reads on until the whole file is in the buffer or the buffer holds a
+    // megabyte; true when the whole file is there.
+    bool readAhead();
+    // Where in the buffer the next piece starts.
+    size_t offset() const { return pos_; }
     // Whether buffer holds the whole file from its start.
     bool whole() const { return eof_ && !dropped_; }
 
@@ -201,6 +206,7 @@ class CslPackageLines {
     bool dropped_ = false;
 
     void fill();
+    void readChunk();
 };
 // Tokens separated by any of separators; with maximum > 0 the last token is
 // the rest of the text.

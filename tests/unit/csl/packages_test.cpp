@@ -213,7 +213,8 @@ TEST_F(CslPackages, LongLinesNulAndLargeFilesReadAsTheLineReaderReadsThem) {
                              "HASGEAR MAYBE\r" +                             // 5
                              std::string(5000, 'y') + "\n" +                  // 6, 7
                              std::string("HASGEAR NO\0 junk\n", 17) +       // 8: the text ends at NUL
-                             "HASGEAR MAYBE";                                 // 9, no line end
+                             "HASGEAR MAYBE\n" +                             // 9
+                             std::string(4095, 'z') + "EXPORT_NAME LATE";     // 10, 11: a name, no line end
     // Above a megabyte the file is not kept between the passes but read again.
     const int padding = 12000;
     std::string padded;
@@ -228,6 +229,7 @@ TEST_F(CslPackages, LongLinesNulAndLargeFilesReadAsTheLineReaderReadsThem) {
         EXPECT_FALSE(load());
         ASSERT_EQ(pkg(0).models.size(), 1u);
         EXPECT_FALSE(pkg(0).models[0]->hasGear);
+        EXPECT_EQ(cslState().packageNames.count("LATE"), 1u);
         const std::string log = host::log().substr(before);
         for (const int line : {5 + shift, 9 + shift})
             EXPECT_NE(log.find(" line " + std::to_string(line) +
