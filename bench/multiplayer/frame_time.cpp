@@ -5,28 +5,20 @@
 // surfaces and transponder as the model library's renderer does. Prints the
 // percentiles of the plug-in's time per frame.
 #include "bench/multiplayer/ask_every_plane.h"
+#include "bench/multiplayer/paced_client.h"
 #include "host/host.h"
-#include "plugin/app/pilot_client.h"
 #include "plugin/csl/csl.h"
-#include "sdk/win/platform.h"
-#include "tools/koru-server/src/koru_server.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace xwemp;
-using Clock = std::chrono::steady_clock;
+using namespace xwemp::bench;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr int kMeasuredFrames = 600;
 
 void askEveryPlane(void*, int, void*) {
@@ -35,24 +27,21 @@ void askEveryPlane(void*, int, void*) {
 
 struct Run {
     PilotClient& client;
-    Clock::time_point next = Clock::now();
+    FramePacer pacer;
 
     // One paced frame; returns the plug-in's time in it (milliseconds).
     double frame() {
-        std::this_thread::sleep_until(next);
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
-        if (next < Clock::now()) next = Clock::now();
+        pacer.wait();
         const auto start = Clock::now();
         host::runFrames(1, kFrame);
         client.onFlightLoop();
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        return msSince(start);
     }
-    bool framesUntil(const std::function<bool()>& pred, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(seconds));
-        while (!pred() && Clock::now() < end)
-            frame();
-        return pred();
+    bool framesUntil(const std::function<bool()>& done, double seconds) {
+        return bench::framesUntil([this] { frame(); }, done, seconds);
+    }
+    bool connectTo(koru::KoruServer& server) {
+        return bench::connectTo(client, server, [this] { frame(); });
     }
     std::vector<double> measure() {
         std::vector<double> times;
@@ -61,11 +50,6 @@ struct Run {
         return times;
     }
 };
-
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p / 100 * double(v.size())))];
-}
 
 void print(const char* name, const std::vector<double>& t) {
     const double budget = kFrame * 1000;
@@ -76,16 +60,14 @@ void print(const char* name, const std::vector<double>& t) {
                 100 * percentile(t, 99) / budget, percentile(t, 100));
 }
 
-bool connectTo(PilotClient& client, Run& run, koru::KoruServer& server) {
-    client.connect("TEST1", "123456", "secret", "Jane Pilot EDDF", false, "127.0.0.1",
-                   std::to_string(server.port()), false, false);
-    return run.framesUntil([&] { return client.session().isRegistered(); }, 10);
-}
-
 } // namespace
 
 int main() {
-    host::reset();
+    // Multiplayer starts only when the model library finds its type list,
+    // related types and CSL folder.
+    host::ResetOptions options;
+    options.withResources = true;
+    host::reset(options);
     std::ofstream(host::resourceDir() + "X-Wemp.conf") << "[P2P]\r\nENABLE=0\r\n";
     koru::KoruServer empty;
     koru::ServerSettings crowded;
@@ -98,12 +80,10 @@ int main() {
         std::fprintf(stderr, "servers did not start\n");
         return 1;
     }
-    auto client = std::make_unique<PilotClient>();
-    client->setSecretStore(std::make_unique<MemorySecretStore>());
-    client->start();
-    Run run{*client};
+    auto client = startedClient();
+    Run run{*client, {}};
 
-    if (!connectTo(*client, run, empty)) {
+    if (!run.connectTo(empty)) {
         std::fprintf(stderr, "no login on the empty server\n");
         return 1;
     }
@@ -112,7 +92,7 @@ int main() {
     const std::vector<double> none = run.measure();
     client->disconnect();
 
-    if (!connectTo(*client, run, busy)) {
+    if (!run.connectTo(busy)) {
         std::fprintf(stderr, "no login on the busy server\n");
         return 1;
     }

@@ -8,38 +8,27 @@
 #include "tests/host/csl/counting_new.h"
 
 #include "bench/multiplayer/ask_every_plane.h"
+#include "bench/multiplayer/paced_client.h"
 #include "host/gl/offscreen.h"
 #include "host/host.h"
-#include "plugin/app/pilot_client.h"
 #include "plugin/csl/csl.h"
 #include "plugin/csl/csl_state.h"
-#include "sdk/win/platform.h"
-#include "tools/koru-server/src/koru_server.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace xwemp;
-using Clock = std::chrono::steady_clock;
+using namespace xwemp::bench;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr int kMeasuredFrames = 300;
 constexpr int kPilots = 500;
 constexpr double kOwnLatitude = 47.449, kOwnLongitude = -122.309, kOwnElevation = 1500;
-
-double since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The model library's renderer, timed and its allocations counted; or, with
 // dataOnly, only the data asks every renderer makes.
@@ -58,7 +47,7 @@ void meteredRenderer(void* refcon, int, void*) {
     } else {
         renderPlanes();
     }
-    m.ms = since(start);
+    m.ms = msSince(start);
     m.allocations = counting_new::allocations() - before;
 }
 
@@ -70,14 +59,12 @@ struct Sample {
 struct Run {
     PilotClient& client;
     Meter& meter;
-    Clock::time_point next = Clock::now();
+    FramePacer pacer;
 
     // One frame paced to 60 fps: the simulator's frame (flight loops and
     // drawing), then the plug-in's every-frame loop.
     void frame(Sample* sample) {
-        std::this_thread::sleep_until(next);
-        next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrame));
-        if (next < Clock::now()) next = Clock::now();
+        pacer.wait();
         meter.ms = 0;
         meter.allocations = 0;
         const long long before = counting_new::allocations();
@@ -86,18 +73,17 @@ struct Run {
         const long long drawn = counting_new::allocations() - before;
         client.onFlightLoop();
         if (!sample) return;
-        sample->frameMs.push_back(since(start));
+        sample->frameMs.push_back(msSince(start));
         sample->rendererMs.push_back(meter.ms);
         sample->rendererAllocations += meter.allocations;
         sample->frameAllocations += drawn;
         if (drawn) ++sample->framesThatAllocated;
     }
-    bool framesUntil(const std::function<bool()>& pred, double seconds) {
-        const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                            std::chrono::duration<double>(seconds));
-        while (!pred() && Clock::now() < end)
-            frame(nullptr);
-        return pred();
+    bool framesUntil(const std::function<bool()>& done, double seconds) {
+        return bench::framesUntil([this] { frame(nullptr); }, done, seconds);
+    }
+    bool connectTo(koru::KoruServer& server) {
+        return bench::connectTo(client, server, [this] { frame(nullptr); });
     }
     Sample measure() {
         Sample s;
@@ -109,11 +95,6 @@ struct Run {
     }
 };
 
-double percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p / 100 * double(v.size())))];
-}
-
 void print(const char* name, const Sample& s) {
     std::printf("%-24s frame p50 %7.3f p95 %7.3f ms | renderer p50 %7.3f p95 %7.3f ms | "
                 "allocations a frame: renderer %.2f, simulator's frame %.2f (%lld of %zu frames)\n",
@@ -122,12 +103,6 @@ void print(const char* name, const Sample& s) {
                 double(s.rendererAllocations) / double(s.frameMs.size()),
                 double(s.frameAllocations) / double(s.frameMs.size()), s.framesThatAllocated,
                 s.frameMs.size());
-}
-
-bool connectTo(PilotClient& client, Run& run, koru::KoruServer& server) {
-    client.connect("TEST1", "123456", "secret", "Jane Pilot EDDF", false, "127.0.0.1",
-                   std::to_string(server.port()), false, false);
-    return run.framesUntil([&] { return client.session().isRegistered(); }, 10);
 }
 
 // 500 pilots spread over the view ahead (north), 400 m to 10 km away, within
@@ -180,13 +155,11 @@ int main() {
         std::fprintf(stderr, "servers did not start\n");
         return 1;
     }
-    auto client = std::make_unique<PilotClient>();
-    client->setSecretStore(std::make_unique<MemorySecretStore>());
-    client->start();
+    auto client = startedClient();
     Meter meter;
-    Run run{*client, meter};
+    Run run{*client, meter, {}};
 
-    if (!connectTo(*client, run, empty)) {
+    if (!run.connectTo(empty)) {
         std::fprintf(stderr, "no login on the empty server\n");
         return 1;
     }
@@ -195,7 +168,7 @@ int main() {
     const Sample none = run.measure();
     client->disconnect();
 
-    if (!connectTo(*client, run, busy)) {
+    if (!run.connectTo(busy)) {
         std::fprintf(stderr, "no login on the busy server\n");
         return 1;
     }

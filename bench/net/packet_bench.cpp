@@ -119,6 +119,24 @@ struct LoopbackPair {
     void send(const std::string& bytes) { asio::write(server, asio::buffer(bytes)); }
 };
 
+// Before each iteration, untimed, the server sends the line block; take(n)
+// then takes the block's n lines and returns false when the run must stop.
+template <typename Take>
+void eachBlock(benchmark::State& state, LoopbackPair& pair, Take take) {
+    const std::string block = lineBlock();
+    const size_t perBlock = lineMix().size() * kBlockRepeats;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pair.send(block);
+        state.ResumeTiming();
+        if (!take(perBlock)) return;
+        bytes += block.size();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(perBlock));
+}
+
 // Each received line as the frame loop takes it from the session: read from
 // the socket into the line buffer, control bytes replaced, cut into the
 // session's one packet, handed to the caller. The server's write is outside
@@ -135,28 +153,19 @@ void SessionReceive(benchmark::State& state) {
         state.SkipWithError("the session did not connect");
         return;
     }
-    const std::string block = lineBlock();
-    const size_t perBlock = lineMix().size() * kBlockRepeats;
-    size_t bytes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        pair.send(block);
-        state.ResumeTiming();
-        size_t handed = 0;
-        while (handed < perBlock) {
+    eachBlock(state, pair, [&](size_t perBlock) {
+        for (size_t handed = 0; handed < perBlock;) {
             const xwemp::Packet& packet = session.receivePacket();
             if (packet.type != xwemp::PT_INVALID) {
                 benchmark::DoNotOptimize(packet.params.data());
                 ++handed;
             } else if (!session.isSessionConnected()) {
                 state.SkipWithError("the session ended");
-                return;
+                return false;
             }
         }
-        bytes += block.size();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(perBlock));
+        return true;
+    });
 }
 
 // The same bytes read from a socket and split into lines and fields with no
@@ -167,17 +176,11 @@ void PlainReadAndSplit(benchmark::State& state) {
     client.connect(pair.acceptor.local_endpoint());
     pair.acceptor.accept(pair.server);
     client.non_blocking(true);
-    const std::string block = lineBlock();
-    const size_t perBlock = lineMix().size() * kBlockRepeats;
     std::string pending;
     std::string line;
     std::vector<std::string> fields;
     char chunk[16 * 1024]; // as large as the session's reads
-    size_t bytes = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        pair.send(block);
-        state.ResumeTiming();
+    eachBlock(state, pair, [&](size_t perBlock) {
         size_t handed = 0;
         size_t start = 0;
         while (handed < perBlock) {
@@ -196,10 +199,8 @@ void PlainReadAndSplit(benchmark::State& state) {
             ++handed;
         }
         pending.erase(0, start);
-        bytes += block.size();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(perBlock));
+        return true;
+    });
 }
 
 BENCHMARK(ParseAndSerialize);
