@@ -2,6 +2,8 @@
 #include "plugin/core/log.h"
 #include "sdk/win/platform.h"
 
+#include <cstring>
+
 namespace xwemp {
 
 namespace {
@@ -41,8 +43,13 @@ std::string resourceDirectory() {
 }
 
 void toNativeSeparators(char* begin, char* end, char separator) {
-    for (char* p = begin; p != end; ++p)
-        if (*p == '/' || *p == ':' || *p == '\\') *p = separator;
+    if (begin == end) return;
+    // One memchr run per foreign character: paths are long and separators few.
+    for (const char foreign : {'/', ':', '\\'}) {
+        if (foreign == separator) continue;
+        for (char* p = begin; (p = static_cast<char*>(std::memchr(p, foreign, size_t(end - p))));)
+            *p++ = separator;
+    }
 }
 
 std::string toNativeSeparators(std::string path, char separator) {

@@ -31,6 +31,13 @@ std::string toUpperAscii(const std::string& text) {
     return out;
 }
 
+const char* findLineEnd(const char* text, size_t n) {
+    if (n == 0) return nullptr;
+    const char* lf = static_cast<const char*>(std::memchr(text, '\n', n));
+    const char* cr = static_cast<const char*>(std::memchr(text, '\r', lf ? size_t(lf - text) : n));
+    return cr ? cr : lf;
+}
+
 std::string printableText(std::string text) {
     // A select, not a conditional store, so the loop runs many bytes at a time.
     for (char& c : text) {
@@ -120,7 +127,7 @@ double lenientReal(const std::string& text) {
     return scanLenientReal(text, pos, value) ? value : 0;
 }
 
-int leadingInt(const std::string& text) {
+int leadingInt(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
         ++i;

@@ -1,8 +1,10 @@
 #pragma once
 // Small text helpers shared by the whole plug-in. Every function returns a new
 // text and leaves its argument alone.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace xwemp {
 
@@ -14,6 +16,9 @@ std::string colonsToBlanks(const std::string& text);
 // Control bytes (below 32, and 127) become '?', so text from outside shows as
 // readable characters, never as raw bytes.
 std::string printableText(std::string text);
+// The first CR or LF among the n bytes at text, or null: two memchr scans
+// rather than testing every byte against both.
+const char* findLineEnd(const char* text, size_t n);
 std::string removeChar(const std::string& text, char c);
 // "122.800": 7 characters, '.' at index 3, ending in 00, 25, 50 or 75.
 bool isValidComFrequency(const std::string& text);
@@ -33,7 +38,7 @@ double lenientReal(const std::string& text);
 // The C library's lenient reading of an integer, like atoi: leading blanks,
 // a sign, then digits; 0 when none begin there. Saturates at the int range
 // instead of overflowing.
-int leadingInt(const std::string& text);
+int leadingInt(std::string_view text);
 // "%.5f" in the C locale.
 std::string formatFixed5(double value);
 

@@ -1,7 +1,9 @@
 // Reading the type list, the related-type groups and the CSL packages.
 #include "plugin/csl/csl_state.h"
 
+#include "plugin/core/folders.h"
 #include "plugin/core/log.h"
+#include "plugin/core/text_helpers.h"
 
 #include "XPLMUtilities.h"
 #include "sdk/win/files.h"
@@ -16,22 +18,7 @@ namespace xwemp {
 
 namespace {
 
-#ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
-
-// Every '/', ':' and '\' becomes the platform's separator.
-void toNativeSeparators(std::string& path) {
-    for (const char foreign : {'/', ':', '\\'}) {
-        if (foreign == kSeparator || path.empty()) continue;
-        char* p = &path[0];
-        char* const end = p + path.size();
-        while ((p = static_cast<char*>(std::memchr(p, foreign, size_t(end - p)))))
-            *p++ = kSeparator;
-    }
-}
+constexpr char kSeparator = kDirSeparator;
 
 bool hasDotDot(const std::string& path) {
     const char* p = path.data();
@@ -148,23 +135,6 @@ int readChar(std::FILE* file) {
 #endif
 }
 
-int leadingInt(std::string_view text) {
-    int value = 0;
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    // Saturates where atoi's result would be undefined.
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        if (value > (std::numeric_limits<int>::max() - digit) / 10)
-            return negative ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
 // The key tables of the package being read, kept for their storage.
 struct KeyBuilders {
     CslKeyTable::Builder icaoAirlineLivery, icaoAirline, groupAirlineLivery, groupAirline, icao,
@@ -220,7 +190,7 @@ struct PackageReader {
     // (with a warning) when the path must not be used at all.
     bool resolvePath(std::string_view written) {
         path.assign(written.data(), written.size());
-        toNativeSeparators(path);
+        toNativeSeparators(path.data(), path.data() + path.size());
         if (!resolveCslPath(path)) warn("VUD WARNING: package not found.\n");
         if (staysInsideCslFolder(path)) return true;
         warn("VUD WARNING: path leaves the CSL folder.\n");
@@ -413,9 +383,7 @@ bool CslPackageLines::next(std::string_view& piece) {
     const char* p = buffer_.data() + pos_;
     const size_t available = buffer_.size() - pos_;
     const size_t limit = std::min(available, kPieceLength);
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', limit));
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', lf ? size_t(lf - p) : limit));
-    const char* end = cr ? cr : lf;
+    const char* end = findLineEnd(p, limit);
     if (!end) {
         piece = std::string_view(p, limit);
         pos_ += limit;

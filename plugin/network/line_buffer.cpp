@@ -1,22 +1,17 @@
 #include "plugin/network/line_buffer.h"
 
+#include "plugin/core/text_helpers.h"
+
 #include <algorithm>
-#include <cstring>
 
 namespace xwemp {
 
 namespace {
 
-// The first CR or LF in data[from, from + window), or npos: two memchr scans
-// instead of testing every byte against both.
+// The first CR or LF in data[from, from + window), or npos.
 size_t findLineEnd(const std::string& data, size_t from, size_t window) {
     if (from >= data.size()) return std::string::npos;
-    const char* begin = data.data() + from;
-    const size_t n = std::min(window, data.size() - from);
-    const char* lf = static_cast<const char*>(std::memchr(begin, '\n', n));
-    const size_t beforeLf = lf ? static_cast<size_t>(lf - begin) : n;
-    const char* cr = static_cast<const char*>(std::memchr(begin, '\r', beforeLf));
-    const char* end = cr ? cr : lf;
+    const char* end = xwemp::findLineEnd(data.data() + from, std::min(window, data.size() - from));
     return end ? static_cast<size_t>(end - data.data()) : std::string::npos;
 }
 
