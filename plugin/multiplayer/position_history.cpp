@@ -17,7 +17,7 @@ constexpr double kTwoToThe32 = 4294967296.0;
 // interval a smaller miss already does.
 constexpr double kResyncNm = 0.16;
 constexpr double kShortResyncNm = 0.02;
-constexpr int32_t kShortInterval = 4000000;
+constexpr uint32_t kShortInterval = 4000000;
 // 0.1 m.
 constexpr double kMovedNm = 0.00005399568034557236;
 
@@ -164,7 +164,7 @@ void PositionHistory::add(std::unique_ptr<PositionSample> sample) {
     double miss = 0, unused = 0;
     courseAndDistanceNm(current_.latitude, current_.longitude, s.latitude, s.longitude, miss,
                         unused);
-    if (miss > kResyncNm || (int32_t(delta_.localTime) < kShortInterval && miss > kShortResyncNm)) {
+    if (miss > kResyncNm || (delta_.localTime < kShortInterval && miss > kShortResyncNm)) {
         current_ = s;
         delta_ = s - last_;
     }
@@ -186,8 +186,12 @@ void PositionHistory::add(std::unique_ptr<PositionSample> sample) {
 
 bool PositionHistory::predict(uint32_t time, PositionSample& out) {
     if (samples_.size() < 2) return false;
+    // The elapsed time is signed so the clock wrap never reorders it, but the
+    // interval stays unsigned: a stamped sample that follows server samples
+    // (played 5 s late) makes it wrap to a huge value, which holds the
+    // aircraft still until the next sample rather than running it backwards.
     // A zero interval stands still rather than dividing by zero.
-    const int32_t interval = int32_t(delta_.localTime);
+    const uint32_t interval = delta_.localTime;
     const double f =
         interval == 0 ? 0.0 : double(timeDifference(time, current_.localTime)) / double(interval);
     out = current_ + delta_.scaled(f);

@@ -456,6 +456,58 @@ TEST_F(P2pExchange, PositionsStaleStampsAndServerFallBack) {
     EXPECT_EQ(p.receiveHistory.size(), server + 4);
 }
 
+TEST_F(P2pExchange, DirectLinkStartingAfterServerReportsNeverRunsTheAircraftBackwards) {
+    // 250 kt due east, 5 nm north of the own aircraft: server reports every
+    // 5 s, then the first direct position 4.9 s after the last report, then
+    // one every 0.2 s; the aircraft is drawn at 20 frames a second.
+    int frame = 1;
+    mp_.hooks().frameCounter = [&frame] { return frame; };
+    const double lat = 10 + 5.0 / 60;
+    const double degreesPerSecond = 250.0 / 3600 / (60 * std::cos(lat * 3.141592653589793 / 180));
+    double flown = 0; // seconds of flight since the first report
+    auto longitude = [&] { return 8.0 + flown * degreesPerSecond; };
+    auto serverReport = [&] {
+        char line[200];
+        std::snprintf(line, sizeof line, "@N:PEER:2000:7:%.6f:%.7f:3000:250:%u:0", lat, longitude(),
+                      packAttitude(0, 0, 90, false));
+        packet(line);
+    };
+    request("PEER", "3:PPOS1:198.51.100.7:5000:10.0.0.7:5001");
+    std::vector<double> drawn;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            advance(50000);
+            flown += 0.05;
+            ++frame;
+            PlanePosition pos;
+            if (planeDataCallback(mp_.planeForCallsign("PEER"), kPlaneDataPosition, &pos,
+                                  nullptr) == kPlaneDataNew)
+                drawn.push_back(pos.longitude);
+        }
+    };
+    for (int i = 0; i < 3; ++i) { // the third report registers the pilot
+        serverReport();
+        frames(100);
+    }
+    serverReport();
+    frames(98); // the last report is 4.9 s old
+    const size_t beforeLink = drawn.size();
+    ASSERT_GT(beforeLink, 0u);
+    uint32_t stamp = 700000000;
+    for (int i = 0; i < 6; ++i) {
+        deliver(positionDatagram(float(lat), float(longitude()), 3000, stamp));
+        mp_.update();
+        frames(4);
+        stamp += 200000;
+    }
+    ASSERT_TRUE(printed("p2p positions from PEER"));
+    ASSERT_GT(drawn.size(), beforeLink + 20);
+    for (size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_GE(drawn[i], drawn[i - 1]) << "frame " << i << (i > beforeLink ? " (direct)" : "");
+    // The direct positions bring it up to where it really is.
+    EXPECT_NEAR(drawn.back(), longitude(), 0.02 / 60);
+}
+
 TEST_F(P2pExchange, StopMessageBeyondRange) {
     struct Case {
         float lat;
