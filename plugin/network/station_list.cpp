@@ -66,8 +66,13 @@ void StationList::update(const Packet& packet, float now) {
     auto known = stations_.find(heard.callsign);
     if (known == stations_.end()) {
         // A server that invents callsigns fills the list only up to its cap.
-        if (stations_.size() >= kMaxStations) eraseSilent(now);
-        if (stations_.size() >= kMaxStations) return;
+        if (stations_.size() >= kMaxStations) {
+            const auto longestSilent = std::min_element(
+                stations_.begin(), stations_.end(), [](const auto& a, const auto& b) {
+                    return a.second.lastHeard < b.second.lastHeard;
+                });
+            stations_.erase(longestSilent);
+        }
         stations_.emplace(heard.callsign, std::move(heard));
         return;
     }
@@ -81,12 +86,6 @@ void StationList::update(const Packet& packet, float now) {
     s.rating = heard.rating;
     s.facility = heard.facility;
     s.lastHeard = now;
-}
-
-void StationList::eraseSilent(float now) {
-    if (now == 0) return;
-    for (auto it = stations_.begin(); it != stations_.end();)
-        it = now > it->second.lastHeard + kSilenceLimit ? stations_.erase(it) : std::next(it);
 }
 
 void StationList::remove(const std::string& callsign) {
@@ -120,8 +119,6 @@ std::vector<Station> StationList::listValid(int sortMode, double latitude, doubl
                                             float now) {
     std::vector<Station> out;
     out.push_back(makeUnicomStation());
-    // A station that aged out is gone until its next "%" creates it anew.
-    eraseSilent(now);
     for (auto& [callsign, s] : stations_) {
         if (!s.isValid(now)) continue;
         s.distance = greatCircleDistanceNm(latitude, longitude, s.latitude, s.longitude);

@@ -1,7 +1,7 @@
 #pragma once
 // The ATC stations heard on the network, keyed by callsign. "%" and "#AA"
 // add and update them, "#DA" removes them; a station silent for more than
-// 60 s drops out of the listing and is erased.
+// 60 s drops out of the listing but keeps its names and ATIS flag.
 #include "plugin/network/packet.h"
 
 #include <map>
@@ -41,14 +41,13 @@ class StationList {
     static constexpr double kNoStationDistance = 9999;
     // Seconds of silence after which a station drops out.
     static constexpr float kSilenceLimit = 60;
-    // Most stations held; a new one beyond it waits until silent ones are gone.
+    // Most stations held; a new one beyond it takes the place of the one
+    // silent the longest.
     static constexpr size_t kMaxStations = 1000;
 
     void update(const Packet& packet, float now);
     void remove(const std::string& callsign);
     void clear() { stations_.clear(); }
-    // Erases every station silent for more than kSilenceLimit at now (0: none).
-    void eraseSilent(float now);
     void setAtisRequested(const std::string& callsign, bool value);
 
     // A copy of a known station that is valid without ageing, else a default one.

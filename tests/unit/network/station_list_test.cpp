@@ -63,29 +63,63 @@ TEST(StationList, InfoAndPositionInEitherOrder) {
     EXPECT_TRUE(s.atisRequested);
 }
 
-TEST(StationList, AgeingAfterSixtySeconds) {
+TEST(StationList, AgeingClearsTheFacilityAndKeepsTheStation) {
     StationList list;
+    list.update(Packet("#AAEDDF_TWR:SERVER:Doe:Jane:123:3"), 90);
     list.update(atcPosition("EDDF_TWR", "19900", 50, 8), 100);
+    list.setAtisRequested("EDDF_TWR", true);
     EXPECT_EQ(list.listValid(1, 50, 8, 160).size(), 2u); // 60 s is not yet too old
     EXPECT_EQ(callsigns(list.listValid(1, 50, 8, 161)), std::vector<std::string>{"UNICOM"});
     // Once aged, the lookups without ageing miss it too, until its next "%".
     EXPECT_EQ(list.find("EDDF_TWR").callsign, "");
     EXPECT_EQ(list.findNearestOnFrequency("119.900", 50, 8).callsign, "");
-    EXPECT_EQ(list.peek("EDDF_TWR"), nullptr) << "an aged station is erased";
+    // But it is still held: only its facility is gone.
+    const Station* aged = list.peek("EDDF_TWR");
+    ASSERT_NE(aged, nullptr);
+    EXPECT_EQ(aged->facility, 0);
+    EXPECT_EQ(aged->firstName, "Jane");
+    EXPECT_TRUE(aged->atisRequested);
+    // The controller returns: names and the ATIS flag are as they were, so
+    // its ATIS is not asked for again.
     list.update(atcPosition("EDDF_TWR", "19900", 50, 8), 170);
-    EXPECT_EQ(list.find("EDDF_TWR").callsign, "EDDF_TWR");
+    const Station back = list.find("EDDF_TWR");
+    EXPECT_EQ(back.callsign, "EDDF_TWR");
+    EXPECT_EQ(back.facility, 4);
+    EXPECT_EQ(back.firstName, "Jane");
+    EXPECT_EQ(back.secondName, "Doe");
+    EXPECT_TRUE(back.atisRequested);
 }
 
-TEST(StationList, ServerInventingCallsignsFillsTheListOnlyToItsCap) {
+TEST(StationList, AFloodOfCallsignsMeetsTheCapAndEvictsTheLongestSilent) {
     StationList list;
-    for (size_t i = 0; i < StationList::kMaxStations + 50; ++i)
-        list.update(atcPosition("X" + std::to_string(i), "19900", 50, 8), 100);
-    EXPECT_EQ(list.size(), StationList::kMaxStations);
-    EXPECT_EQ(list.peek("X" + std::to_string(StationList::kMaxStations)), nullptr);
-    // Still full, but everyone is silent by now: the newcomer takes the place of the silent.
-    list.update(atcPosition("EDDF_TWR", "19900", 50, 8), 100 + StationList::kSilenceLimit + 1);
-    EXPECT_EQ(list.size(), 1u);
-    EXPECT_EQ(list.find("EDDF_TWR").callsign, "EDDF_TWR");
+    const size_t cap = StationList::kMaxStations;
+    for (size_t i = 0; i < cap; ++i)
+        list.update(atcPosition("X" + std::to_string(i), "19900", 50, 8), float(i));
+    list.setAtisRequested("X0", true);
+    list.update(atcPosition("X0", "19900", 50, 8), 5000); // heard again: now the freshest
+    // Each newcomer beyond the cap takes the place of the one silent longest.
+    const struct {
+        const char* callsign;
+        const char* evicted;
+    } cases[] = {{"NEW1", "X1"}, {"NEW2", "X2"}, {"NEW3", "X3"}};
+    float now = 6000;
+    for (const auto& c : cases) {
+        list.update(atcPosition(c.callsign, "19900", 50, 8), now++);
+        EXPECT_EQ(list.size(), cap) << c.callsign;
+        EXPECT_NE(list.peek(c.callsign), nullptr) << c.callsign;
+        EXPECT_EQ(list.peek(c.evicted), nullptr) << c.callsign;
+        EXPECT_NE(list.peek("X0"), nullptr) << c.callsign;
+    }
+    // Below the cap nothing is evicted, however old.
+    list.remove("NEW1");
+    list.update(atcPosition("EDDF_TWR", "19900", 50, 8), now);
+    EXPECT_EQ(list.size(), cap);
+    EXPECT_NE(list.peek("X4"), nullptr);
+    EXPECT_TRUE(list.peek("X0")->atisRequested);
+    // A flood far past the cap never grows the list.
+    for (size_t i = 0; i < cap + 50; ++i)
+        list.update(atcPosition("F" + std::to_string(i), "19900", 50, 8), now + 1);
+    EXPECT_EQ(list.size(), cap);
 }
 
 TEST(StationList, StationsThatAreNeverValid) {

@@ -30,7 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     list.listValid(1, -91.0, 500.0, now);
     list.findNearestOnFrequency("122.800", 0, 0);
-    list.eraseSilent(now + xwemp::StationList::kSilenceLimit + 1);
-    if (list.size() != 0) std::abort();
+    // Once everyone is silent only UNICOM is listed, and nothing was erased.
+    const size_t held = list.size();
+    if (list.listValid(2, 0, 0, now + xwemp::StationList::kSilenceLimit + 1).size() != 1)
+        std::abort();
+    if (list.size() != held) std::abort();
     return 0;
 }
