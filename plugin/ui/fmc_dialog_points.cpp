@@ -143,7 +143,8 @@ void loadProcedure(const IniFile& file, const std::string& name, const NavDataba
     for (int i = 0; i < std::min(count, kMaxProcedurePoints); ++i) {
         const std::string n = std::to_string(i);
         const std::string type = file.get(name, "TYPE" + n);
-        if (type.empty()) break;
+        // A hand-edited file may leave gaps: the points after one still count.
+        if (type.empty()) continue;
         const std::string lat = file.get(name, "LAT" + n);
         const std::string lon = file.get(name, "LON" + n);
         if (lat.empty() || lon.empty()) continue;

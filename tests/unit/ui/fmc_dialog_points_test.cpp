@@ -142,9 +142,12 @@ TEST_F(FmcFiles, BrokenFilesLoadOnlyWhatResolves) {
     file.read(path("f.txt"));
     std::vector<FmcPoint> points;
     std::vector<std::string> items;
-    // TYPE4 is missing: reading stops there, so point 5 is not read.
+    // Points 1 to 4 do not resolve (unknown navaid, unknown kind, no latitude,
+    // no TYPE at all); point 5 behind the gap is still read.
     loadProcedure(file, "MIX", db, points, items);
-    EXPECT_THAT(points, ElementsAre(FmcPoint{rtt, 0, 0}));
+    EXPECT_THAT(points, ElementsAre(FmcPoint{rtt, 0, 0}, FmcPoint{FmcPoint::kLatLon, 1, 2}));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1], "N01 0.0/E002 0.0");
     loadProcedure(file, "NEG", db, points, items);
     EXPECT_TRUE(points.empty());
     loadProcedure(file, "BIG", db, points, items);
