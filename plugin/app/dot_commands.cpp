@@ -75,11 +75,10 @@ void DotCommands::run(const std::string& typed) {
         argument = trimWhitespace(text.substr(blank + 1));
         if (argument.empty()) return;
     } else {
-        // No argument: a command that needs one does nothing, rather than
-        // taking its own keyword for it.
+        // A word alone is its own argument: ".CHAT" opens a window for "CHAT".
         keyword = toUpperAscii(text);
+        argument = text;
     }
-    const bool hasArgument = !argument.empty();
     NetSession& session = client_.session();
 
     if (keyword == "NOMP") {
@@ -106,11 +105,6 @@ void DotCommands::run(const std::string& typed) {
     } else if (keyword == "HELP") {
         for (const std::string& line : helpLines())
             printed(kYellow, line, false);
-    } else if (!hasArgument) {
-        // Every other command takes an argument.
-        if (keyword == "KILL")
-            printed(kYellow, "You have to provide a callsign and a reason", false);
-        if (keyword == "MODEL") printed(kYellow, "Usage: .model AIRCRAFT/AIRLINE/LIVERY", false);
     } else if (keyword == "R") {
         const std::string to = client_.lastPrivateSender();
         if (!online() || to.empty()) return;

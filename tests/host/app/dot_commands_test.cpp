@@ -32,12 +32,13 @@ TEST_F(DotCommandTest, DotCommandsOnlineSendTheirPackets) {
         {".MSG abc", {}, ""},
         {".MSG .@* hi", {}, ""},
         {".MSG", {}, ""},
-        // Without an argument a command must not take its own name for one.
-        {".WALLOP", {}, ""},
-        {".BROADCAST", {}, ""},
-        {".METAR", {}, ""},
-        {".ATIS", {}, ""},
-        {".WALLOP  ", {}, ""},
+        // A word alone is its own argument, as typed.
+        {".WALLOP", {"#TMABC123:*S:WALLOP"}, "WALLOP> WALLOP"},
+        {".Broadcast  ", {"#TMABC123:*:Broadcast"}, "BROADCAST> Broadcast"},
+        {".TAF", {"&DABC123:SERVER:1:TAF"}, ""},
+        {".METAR", {}, ""}, // five letters name no station
+        {".ATIS", {"$CQABC123:ATIS:ATIS"}, ""},
+        {".inf", {"$CQABC123:INF:INF"}, ""},
         {".WALLOP need help", {"#TMABC123:*S:need help"}, "WALLOP> need help"},
         {".broadcast hi all", {"#TMABC123:*:hi all"}, "BROADCAST> hi all"},
         {".METAR eddf", {"&DABC123:SERVER:0:EDDF"}, ""},
@@ -152,6 +153,7 @@ TEST_F(DotCommandTest, DotCommandSwitchesUsageAndHelp) {
     const Case cases[] = {
         {".kill ABC", "You have to provide a callsign and a reason", kYellow},
         {".KILL", "You have to provide a callsign and a reason", kYellow},
+        {".Model", "Usage: .model AIRCRAFT/AIRLINE/LIVERY", kYellow},
         {".model a320/abc", "Usage: .model AIRCRAFT/AIRLINE/LIVERY", kYellow},
         {".model a320/abc/", "Setting all models to A320/ABC/", kYellow},
         {".NOWX", "Weather disabled", kDarkGreen},
@@ -181,16 +183,20 @@ TEST_F(DotCommandTest, ChatCommandOpensWindowsBelowTheNewest) {
     startClient();
     client->executeDotCommand(".CHAT abc");
     client->executeDotCommand(".chat  dlh12 ");
-    client->executeDotCommand(".CHAT");
-    ASSERT_EQ(client->chatWindows().size(), 2u);
+    client->executeDotCommand(".chat"); // the word alone names the window
+    ASSERT_EQ(client->chatWindows().size(), 3u);
     const ChatWindow& first = *client->chatWindows()[0];
     const ChatWindow& second = *client->chatWindows()[1];
+    const ChatWindow& third = *client->chatWindows()[2];
     EXPECT_EQ(first.title(), "ABC");
     EXPECT_EQ(second.title(), "DLH12");
+    EXPECT_EQ(third.title(), "CHAT");
     EXPECT_EQ(first.left(), 20);
     EXPECT_EQ(first.top(), 748);
     EXPECT_EQ(second.left(), 35);
     EXPECT_EQ(second.top(), 733);
+    EXPECT_EQ(third.left(), 50);
+    EXPECT_EQ(third.top(), 718);
 }
 
 } // namespace
