@@ -84,12 +84,12 @@ int PublishedDatarefs::readInt(const std::string& name) {
     if (name == "vozozudaro/login/status") return session.isSessionConnected() ? 2 : 0;
     if (name == "vozozudaro/login/port") return session.getPort();
     if (name == "vozozudaro/fp/flight_type") {
-        // The values name flight rules, so the dataref reads the field a
-        // write sets.
-        const std::string& rules = plan.rules;
-        if (rules == "V") return 'V';
-        if (rules == "I") return 'I';
-        if (rules == "S") return 'S';
+        // Read from the type of flight, while a write sets the rules: the
+        // readers of this dataref expect that pairing.
+        const std::string& type = plan.flightType;
+        if (type == "V") return 'V';
+        if (type == "I") return 'I';
+        if (type == "S") return 'S';
         return -1;
     }
     if (name == "vozozudaro/fp/tcas_type") return -1;

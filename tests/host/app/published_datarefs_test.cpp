@@ -127,10 +127,13 @@ TEST_F(PublishedTest, FlightPlanFieldsWrittenByAnotherPlugin) {
         {"fuel_hrs", 4, &FlightPlan::enduranceHours, "4", 4},
         {"fuel_mins", 15, &FlightPlan::enduranceMinutes, "15", 15},
         {"speed", 450, &FlightPlan::speed, "450", 450},
-        {"flight_type", 'I', &FlightPlan::rules, "I", 'I'},
-        {"flight_type", 'V', &FlightPlan::rules, "V", 'V'},
-        {"flight_type", 'X', &FlightPlan::rules, "V", 'V'},
+        // A write sets the rules; a read gives the type of flight (here "S").
+        {"flight_type", 'I', &FlightPlan::rules, "I", 'S'},
+        {"flight_type", 'V', &FlightPlan::rules, "V", 'S'},
+        {"flight_type", 'X', &FlightPlan::rules, "V", 'S'},
+        {"flight_type", 'S', &FlightPlan::rules, "S", 'S'},
     };
+    plan.flightType = "S";
     for (const IntCase& c : ints) {
         host::setInt(kFp + c.name, c.value);
         EXPECT_EQ(plan.*c.field, c.stored) << c.name << " " << c.value;
@@ -140,8 +143,18 @@ TEST_F(PublishedTest, FlightPlanFieldsWrittenByAnotherPlugin) {
     // A value too large for an int reads saturated, not overflowed.
     plan.speed = "99999999999999";
     EXPECT_EQ(host::getInt(kFp + "speed"), 2147483647);
-    plan.rules = "Y";
-    EXPECT_EQ(host::getInt(kFp + "flight_type"), -1);
+
+    // The type of flight as read, whatever the rules.
+    const struct {
+        const char *rules, *flightType;
+        int read;
+    } types[] = {{"I", "S", 83}, {"I", "N", -1}, {"V", "G", -1}, {"Y", "I", 73},
+                 {"I", "V", 86}, {"I", "", -1},  {"I", "SX", -1}};
+    for (const auto& t : types) {
+        plan.rules = t.rules;
+        plan.flightType = t.flightType;
+        EXPECT_EQ(host::getInt(kFp + "flight_type"), t.read) << t.rules << " " << t.flightType;
+    }
 
     struct TextCase {
         const char* name;
