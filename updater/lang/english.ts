@@ -281,7 +281,7 @@
         <translation>Code</translation>
     </message>
     <message>
-        <source>&lt;p&gt;Выделите необходимые пакеты &lt;b&gt;Sorbe&lt;/b&gt; и нажмите "Обновить"&lt;/p&gt;</source>
+        <source>&lt;p&gt;Выделите необходимые пакеты &lt;b&gt;Sorbe&lt;/b&gt; и нажмите Обновить&lt;/p&gt;</source>
         <translation>&lt;p&gt;Select necessary &lt;b&gt;Sorbe-Packages&lt;/b&gt; and press "Update"&lt;/p&gt;</translation>
     </message>
     <message>

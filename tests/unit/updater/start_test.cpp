@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTranslator>
 #include <QApplication>
@@ -328,6 +329,35 @@ class StartTest : public QObject {
                  qPrintable(status));
         QVERIFY(!ui->tableWidget->horizontalScrollBar()->isVisible());
         QCOMPARE(header->sectionSize(1), 150);
+        QApplication::removeTranslator(&english);
+    }
+
+    // The package table's tool tip, as the pilot reads it.
+    void tableToolTip_data() {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Russian") << QString()
+                                 << QStringLiteral(
+                                        "Выделите необходимые пакеты Sorbe и нажмите Обновить");
+        QTest::newRow("English") << ":/lang/english.qm"
+                                 << QStringLiteral("Select necessary Sorbe-Packages and press "
+                                                   "\"Update\"");
+    }
+
+    void tableToolTip() {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, text);
+        QTranslator english;
+        if (!catalogue.isEmpty()) {
+            QVERIFY(english.load(catalogue));
+            QApplication::installTranslator(&english);
+        }
+        MainWindow w;
+        const QString tip = w.form()->tableWidget->toolTip();
+        QVERIFY(Qt::mightBeRichText(tip));
+        QTextDocument document;
+        document.setHtml(tip);
+        QCOMPARE(document.toPlainText(), text);
         QApplication::removeTranslator(&english);
     }
 
