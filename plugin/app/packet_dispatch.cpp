@@ -20,10 +20,9 @@ float elapsedNow() {
 void PacketDispatcher::processPackets() {
     for (;;) {
         const Packet& packet = p_.session.receivePacket();
-        if (packet.type == PT_INVALID) {
-            if (!packet.line.empty()) printDebug(kCyan, "Unhandled packet: " + packet.line);
-            break;
-        }
+        // Nothing waiting, or a line with no known token: it is dropped and
+        // what follows waits for the next poll.
+        if (packet.type == PT_INVALID) break;
         if (packet.source == p_.session.getCallsign()) continue;
         switch (packet.type) {
         case PT_POSITION:
@@ -259,22 +258,21 @@ void PacketDispatcher::onQueryPacket(const Packet& packet) {
 }
 
 void PacketDispatcher::alertSelcal(const std::string& callsign) {
-    // Any client may send one, and the tones hold the simulator's thread.
-    const double now = XPLMGetElapsedTime();
-    if (lastSelcalTime_ >= 0 && now - lastSelcalTime_ < kSelcalInterval) {
-        printDebug(kYellow, "SELCAL from " + callsign + " ignored: one alert per 10 s");
-        return;
-    }
-    lastSelcalTime_ = now;
-    const std::string text = callsign + ">S-E-L-C-A-L";
-    show(kYellow, text);
+    show(kYellow, callsign + ">S-E-L-C-A-L");
     if (!hooks.configPath) return;
     IniFile ini;
     ini.read(hooks.configPath());
-    if (ini.get("SOUND", "PCSELCAL") == "1") {
-        platform::beep(400, 500);
-        platform::beep(1300, 500);
+    if (ini.get("SOUND", "PCSELCAL") != "1") return;
+    // The tones hold the simulator's thread for a second and any client may
+    // send a SELCAL: they sound at most once per interval.
+    const double now = XPLMGetElapsedTime();
+    if (lastSelcalTime_ >= 0 && now - lastSelcalTime_ < kSelcalInterval) {
+        printDebug(kYellow, "SELCAL tones for " + callsign + " skipped: at most once per 10 s");
+        return;
     }
+    lastSelcalTime_ = now;
+    platform::beep(400, 500);
+    platform::beep(1300, 500);
 }
 
 void PacketDispatcher::onErrorPacket(const Packet& packet) {

@@ -383,8 +383,6 @@ void FlightPlanDialog::refreshAirlinePopup() {
 }
 
 void FlightPlanDialog::setFollowMeCarMode(bool on) {
-    // Every disconnect turns it off: only a mode that was on is undone.
-    if (!on && !followMe_) return;
     followMe_ = on;
     if (on) {
         setText(acType_, "ZZZC");

@@ -175,6 +175,36 @@ TEST_F(FlightPlanDialogTest, FollowMeCarModeSurvivesARefill) {
     EXPECT_NE(text(kType), "ZZZC");
 }
 
+TEST_F(FlightPlanDialogTest, FollowMeCarModeOffIdentifiesTheOwnAircraftAgain) {
+    // Whether or not the mode was on, turning it off (as every disconnect
+    // does) puts the simulator's type back and says so in the console.
+    startClient();
+    dialog().show();
+    auto count = [this](const std::string& text) {
+        const auto& lines = client->debugLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const TextLine& l) { return l.text == text; });
+    };
+    const struct {
+        bool wasOn;
+        const char *icao, *tail;
+    } cases[] = {{false, "B738", "D-ABCD"}, {true, "A320", "D-AIPA"}, {false, "C172", "N123"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icao);
+        host::setBytes("sim/aircraft/view/acf_ICAO", c.icao);
+        host::setBytes("sim/aircraft/view/acf_tailnum", c.tail);
+        if (c.wasOn) dialog().setFollowMeCarMode(true);
+        set(kType, "A3");
+        const auto icaoLines = count(std::string("Your ICAO: ") + c.icao);
+        const auto tailLines = count(std::string("Your Tailnumber: ") + c.tail);
+        dialog().setFollowMeCarMode(false);
+        EXPECT_EQ(text(kType), c.icao);
+        EXPECT_TRUE(XPIsWidgetVisible(field(kType)));
+        EXPECT_EQ(count(std::string("Your ICAO: ") + c.icao), icaoLines + 1);
+        EXPECT_EQ(count(std::string("Your Tailnumber: ") + c.tail), tailLines + 1);
+    }
+}
+
 TEST_F(FlightPlanDialogTest, AirlineSearchWithOneMatchPicksIt) {
     std::filesystem::create_directories(host::resourceDir());
     std::ofstream(host::resourceDir() + "airlines.dat", std::ios::binary)

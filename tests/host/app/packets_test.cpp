@@ -268,8 +268,8 @@ TEST_F(DispatchTest, QueriesErrorsStationsAndOwnPackets) {
 
     out = deliver({"$ERSERVER:ABC123", "$ERSERVER:ABC123:005:ABC123:Invalid:extra",
                    "&DSERVER:ABC123:EDDF:EDDF 121220Z 27010KT", "&DSERVER:ABC123:EDDF",
-                   "#WXSERVER:ABC123:x", "#DLSERVER:ABC123:1:2", "GARBLED"});
-    ASSERT_EQ(out.printed.size(), 5u);
+                   "#WXSERVER:ABC123:x", "#DLSERVER:ABC123:1:2"});
+    ASSERT_EQ(out.printed.size(), 4u);
     EXPECT_EQ(out.printed[0].text, "Error: ");
     EXPECT_EQ(out.printed[0].color, kRed);
     EXPECT_EQ(out.printed[1].text, "Error: 005 ABC123 Invalid");
@@ -277,9 +277,16 @@ TEST_F(DispatchTest, QueriesErrorsStationsAndOwnPackets) {
     EXPECT_EQ(out.printed[2].color, kGreen);
     EXPECT_EQ(out.printed[3].text, "Unhandled packet: #WXSERVER:ABC123:x");
     EXPECT_EQ(out.printed[3].color, kCyan);
-    EXPECT_EQ(out.printed[4].text, "Unhandled packet: GARBLED");
     ASSERT_EQ(out.overlay.size(), 1u); // errors are printed, the report is shown
     EXPECT_EQ(out.overlay[0].text, "EDDF 121220Z 27010KT");
+
+    // A line with no known token is dropped without a word; what follows it
+    // is still handled, in a later poll.
+    for (const char* unknown : {"GARBLED", "XYZ:ABC123:hello", "#XXSERVER:ABC123", "!Q"}) {
+        out = deliver({unknown, "#TMSERVER:ABC123:after"});
+        ASSERT_EQ(out.printed.size(), 1u) << unknown;
+        EXPECT_NE(out.printed[0].text.find("after"), std::string::npos) << unknown;
+    }
 
     // Packets carrying the own callsign as their source are never handled.
     out = deliver({"#TMABC123:*:echo", "%ABC123:19900:4:50:5:50:8", "$CQABC123:ABC123:C?"});
@@ -318,11 +325,13 @@ TEST_F(DispatchTest, KillEndsThePollInADisconnect) {
         client->processPackets();
         return !client->session().isSessionConnected();
     }));
+    // Newest first; the disconnect then names the own aircraft again.
     const auto& lines = client->debugLines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0].text, "Disconnected");
-    EXPECT_EQ(lines[1].text, "Kicked: spamming");
-    EXPECT_EQ(lines[1].color, kRed);
+    const auto disconnected = std::find_if(
+        lines.begin(), lines.end(), [](const TextLine& l) { return l.text == "Disconnected"; });
+    ASSERT_TRUE(disconnected != lines.end() && disconnected + 1 != lines.end());
+    EXPECT_EQ(disconnected[1].text, "Kicked: spamming");
+    EXPECT_EQ(disconnected[1].color, kRed);
     EXPECT_FALSE(client->packetPollTimer().isOn());
     EXPECT_EQ(client->stationList().size(), 0u);
 }
@@ -344,29 +353,46 @@ TEST_F(DispatchTest, ClientKeyComesFromTheConfigurationAndIsNeverShown) {
         EXPECT_EQ(line.find(key), std::string::npos) << line;
 }
 
-TEST_F(DispatchTest, SelcalAtMostOncePerTenSeconds) {
+TEST_F(DispatchTest, EverySelcalIsShownAndTheTonesSoundAtMostOncePerTenSeconds) {
     startClient("[SOUND]\r\nPCSELCAL=1\r\n");
     connect();
-    const int beeps = platform::beepCount();
+    int beeps = platform::beepCount();
+    // Two in one poll: both shown, only the first sounds.
     auto out = deliver({"$CQEDDF_TWR:ABC123:SEL", "$CQDLH1:ABC123:SEL"});
-    ASSERT_EQ(out.printed.size(), 2u);
+    ASSERT_EQ(out.printed.size(), 3u);
     EXPECT_EQ(out.printed[0].text, "EDDF_TWR>S-E-L-C-A-L");
     EXPECT_EQ(out.printed[0].color, kYellow);
-    EXPECT_EQ(out.printed[1].text, "SELCAL from DLH1 ignored: one alert per 10 s");
-    EXPECT_EQ(out.overlay.size(), 1u);
+    EXPECT_EQ(out.printed[1].text, "DLH1>S-E-L-C-A-L");
+    EXPECT_EQ(out.printed[2].text, "SELCAL tones for DLH1 skipped: at most once per 10 s");
+    ASSERT_EQ(out.overlay.size(), 2u);
+    EXPECT_EQ(out.overlay[1].text, "DLH1>S-E-L-C-A-L");
     EXPECT_EQ(platform::beepCount(), beeps + 2);
 
-    // Ten seconds later it sounds again, as far as PCSELCAL is exactly "1".
-    host::runFrames(1, 10.0);
-    writeConf("[SOUND]\r\nPCSELCAL=1 \r\n");
-    out = deliver({"$CQDLH1:ABC123:SEL"});
-    ASSERT_EQ(out.printed.size(), 1u);
-    EXPECT_EQ(out.printed[0].text, "DLH1>S-E-L-C-A-L");
-    host::runFrames(1, 10.0);
-    writeConf("[SOUND]\r\nPCSELCAL=yes\r\n");
-    out = deliver({"$CQDLH1:ABC123:SEL"});
-    EXPECT_EQ(out.printed.size(), 1u);
-    EXPECT_EQ(platform::beepCount(), beeps + 4);
+    const struct {
+        const char* pcselcal;
+        double secondsLater;
+        int tones;
+    } cases[] = {
+        {"0", 1, 0},    // off: no tones, nothing skipped
+        {"1", 1, 0},    // on, but the last tones were 2 s ago
+        {"1", 8, 2},    // 10 s after them
+        {"yes", 10, 0}, // only exactly "1" sounds
+        {"1 ", 10, 2},  // values are trimmed
+        {"1", 0.5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pcselcal) + " after " + std::to_string(c.secondsLater));
+        host::runFrames(1, float(c.secondsLater));
+        writeConf(std::string("[SOUND]\r\nPCSELCAL=") + c.pcselcal + "\r\n");
+        beeps = platform::beepCount();
+        out = deliver({"$CQDLH2:ABC123:SEL"});
+        ASSERT_GE(out.printed.size(), 1u);
+        EXPECT_EQ(out.printed[0].text, "DLH2>S-E-L-C-A-L");
+        ASSERT_EQ(out.overlay.size(), 1u);
+        EXPECT_EQ(platform::beepCount(), beeps + c.tones);
+        const bool skipped = std::string(c.pcselcal) == "1" && c.tones == 0;
+        EXPECT_EQ(out.printed.size(), skipped ? 2u : 1u);
+    }
 }
 
 TEST_F(DispatchTest, FlightPlanQueryFilesOnlyAValidPlan) {
