@@ -2,9 +2,9 @@
 // Content-Length and body) of any bytes, arriving in pieces of the size the
 // first byte chooses so that every byte boundary falls between two polls
 // somewhere. Once the server closes, the download ends within a bounded
-// number of polls; a finished one
-// wrote exactly the body's non-empty lines, each within the body limit; a
-// failed one says why and leaves the previous file as it was.
+// number of polls; a finished one wrote only non-empty lines of the answer,
+// within the body limit; a failed one says why and leaves the previous file
+// as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
