@@ -51,6 +51,7 @@ class DebugConsole {
 
     std::function<void()> releaseFocus_;
     std::deque<TextLine> lines_;
+    int charWidth_ = 1;
     Surface consoleSurface_{*this, true};
     Surface catcherSurface_{*this, false};
     Window consoleWindow_;

@@ -276,9 +276,14 @@ void PacketDispatcher::alertSelcal(const std::string& callsign) {
 }
 
 void PacketDispatcher::onErrorPacket(const Packet& packet) {
-    std::string text = "Error: " + packet.param(0);
-    for (size_t i = 1; i < 3 && i < packet.params.size(); ++i)
-        text += " " + packet.params[i];
+    // Empty fields add no blanks: "Error: " and what the server did say.
+    std::string text = "Error: ";
+    bool first = true;
+    for (size_t i = 0; i < 3 && i < packet.params.size(); ++i) {
+        if (packet.params[i].empty()) continue;
+        text += (first ? "" : " ") + packet.params[i];
+        first = false;
+    }
     print(kRed, text);
 }
 

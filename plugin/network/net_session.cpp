@@ -126,9 +126,9 @@ void NetSession::dropConnection() {
 }
 
 void NetSession::noteEnd(const std::string& reason) {
+    // Log.txt gets the reason once, with the disconnect that follows.
     endReason_ = reason;
     print(kColorRed, reason);
-    logText("X-Wemp: " + reason + "\r\n");
 }
 
 void NetSession::endSession(const std::string& reason) {

@@ -92,6 +92,29 @@ template <typename State> auto& floatAt(State& s, int index) {
     }
 }
 
+// X-Plane's dataref list gives coverage 0..6; altitudes, speeds, visibility
+// and thermal values >= 0; directions 0..360; layer turbulence 0..10; the
+// percentages and the microburst probability 0..1. Where it names no upper
+// bound (or none at all: temperatures, pressure), the bound lies beyond any
+// weather on Earth, so a real report passes untouched and a made-up one
+// cannot walk the simulator towards 1e38.
+constexpr ValueRange kAltitude{0, 30000};     // metres MSL
+constexpr ValueRange kDirection{0, 360};      // wrapped, not clamped
+constexpr ValueRange kWindSpeed{0, 250};      // knots: the strongest jet streams
+constexpr ValueRange kLayerTurbulence{0, 10}; // X-Plane's scale
+constexpr ValueRange kRatio{0, 1};
+constexpr ValueRange kTemperature{-90, 60};  // degrees C: the recorded extremes
+constexpr ValueRange kBarometer{25, 32.5f};  // inHg: about 847 to 1100 hPa
+constexpr ValueRange kVisibility{0, 1.0e6f}; // metres
+constexpr ValueRange kThermalRate{0, 1500};  // metres per second, the target's own cap
+constexpr ValueRange kCloudCoverage{0, 6};
+constexpr ValueRange kRunwayFriction{0, 15}; // dry 0 to snowy/icy 15
+
+float clampTo(float v, ValueRange r) {
+    if (std::isnan(v)) return v;
+    return std::min(std::max(v, r.low), r.high);
+}
+
 void takeWindLayer(WeatherState& t, int slot, const WindLayer& l, float turbulence) {
     t.windAltitude[slot] = l.altitude;
     // A direction as sent may lie anywhere; X-Plane gets it brought into range.
@@ -178,6 +201,62 @@ const std::array<const char*, kCloudLayers> kCloudTopsRefs = {"sim/weather/cloud
 const std::array<const char*, 30>& weatherFloatRefNames() {
     return kFloatRefNames;
 }
+ValueRange weatherFloatRange(int index) {
+    if (index < kLayerRefs) {
+        switch (index % kLayerValues) {
+        case 0:
+            return kAltitude;
+        case 1:
+        case 3:
+            return kDirection;
+        case 2:
+        case 4:
+            return kWindSpeed;
+        default:
+            return kLayerTurbulence;
+        }
+    }
+    switch (index) {
+    case 18:
+    case 19:
+        return kTemperature;
+    case 20:
+        return kBarometer;
+    case 25:
+        return kVisibility;
+    case 27:
+        return kThermalRate;
+    case 28:
+        return kAltitude;
+    default: // turbulence, thunderstorm, microburst, rain, thermal percent, rate of change
+        return kRatio;
+    }
+}
+
+bool weatherRefRange(const std::string& dataref, ValueRange& out) {
+    for (size_t i = 0; i < kFloatRefNames.size(); ++i)
+        if (dataref == kFloatRefNames[i]) return out = weatherFloatRange(int(i)), true;
+    for (int i = 0; i < kCloudLayers; ++i) {
+        if (dataref == kCloudCoverageRefs[i]) return out = kCloudCoverage, true;
+        if (dataref == kCloudBaseRefs[i] || dataref == kCloudTopsRefs[i])
+            return out = kAltitude, true;
+    }
+    if (dataref == kRunwayFrictionRef) return out = kRunwayFriction, true;
+    if (dataref == kUseRealWeatherRef) return out = kRatio, true;
+    return false;
+}
+
+void clampToRanges(WeatherState& state) {
+    for (int i = 0; i < int(kFloatRefNames.size()); ++i) {
+        float& v = floatAt(state, i);
+        const ValueRange r = weatherFloatRange(i);
+        if (r.low == kDirection.low && r.high == kDirection.high)
+            v = std::isnan(v) ? v : wrapDegrees(v);
+        else
+            v = clampTo(v, r);
+    }
+}
+
 float& weatherFloat(WeatherState& state, int index) {
     return floatAt(state, index);
 }
@@ -256,6 +335,12 @@ WeatherTarget computeTarget(const WeatherStation& st, float x, float g,
         }
     }
 
+    for (CloudWrite& w : r.clouds) {
+        w.coverage = clampTo(w.coverage, kCloudCoverage);
+        w.base = clampTo(w.base, kAltitude);
+        w.tops = clampTo(w.tops, kAltitude);
+    }
+
     if (st.winds.size() >= 3)
         computeWinds(st, x, settings.fixedWindLayer, T, target, r.inCloudTurbulence);
 
@@ -279,6 +364,8 @@ WeatherTarget computeTarget(const WeatherStation& st, float x, float g,
     float rate = target.thermalPercent * v / 10000 * 350;
     target.thermalRate = rate <= 0 ? 3 : std::min(rate, 1500.0f);
     target.thermalAltitude = g + 2000;
+    // The target is kept in range so the steps toward it stop there too.
+    clampToRanges(target);
     return r;
 }
 
@@ -328,6 +415,8 @@ void stepState(WeatherState& cur, const WeatherState& t, bool firstStep) {
     cur.thermalAltitude = moveToward(cur.thermalAltitude, t.thermalAltitude, 5 * f);
     cur.rateOfChange = t.rateOfChange;
     cur.useRealWeather = t.useRealWeather;
+    // What X-Plane held before may lie outside the range; what is written never does.
+    clampToRanges(cur);
 }
 
 void dumpState(const WeatherState& s, const std::function<void(const std::string&)>& log,

@@ -70,10 +70,24 @@ struct WeatherTarget {
 float cloudCoverage(int type, int cover);
 
 // Fills target from the station for an aircraft at altitude x over ground g
-// (metres) and gives the clouds to write. The winds of a station with fewer
-// than three wind layers leave target's winds alone.
+// (metres) and gives the clouds to write, every value within its dataref's
+// range. The winds of a station with fewer than three wind layers leave
+// target's winds alone.
 WeatherTarget computeTarget(const WeatherStation& station, float x, float g,
                             const WeatherSettings& settings, WeatherState& target);
+
+// The values X-Plane accepts for one weather dataref.
+struct ValueRange {
+    float low;
+    float high;
+};
+// The range of weatherFloatRefNames()[index].
+ValueRange weatherFloatRange(int index);
+// The range of any weather dataref the injector writes, by name; false for another name.
+bool weatherRefRange(const std::string& dataref, ValueRange& out);
+// Every value of state brought into its dataref's range, directions wrapped
+// into 0..360; NaN is left for the writer to skip.
+void clampToRanges(WeatherState& state);
 
 // Into 0..360 as repeated additions or subtractions of 360 would bring it (360
 // stays 360, 720 gives 360, -360 gives 0); NaN and infinities give 0.
@@ -82,8 +96,8 @@ float wrapDegrees(float degrees);
 float moveToward(float current, float target, float d);
 // The shorter way round, one degree a step; the first step jumps.
 float moveWindDirection(float current, float target, bool firstStep);
-// Every stepped value of current one step toward target; the first step after
-// loading moves 1000 times as far.
+// Every stepped value of current one step toward target (then kept within
+// its dataref's range); the first step after loading moves 1000 times as far.
 void stepState(WeatherState& current, const WeatherState& target, bool firstStep);
 
 // The lines of one state's dump: log gets the lines for X-Plane's log (line

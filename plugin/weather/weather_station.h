@@ -70,8 +70,6 @@ class WeatherStation {
     float longitude = 0;
     float elevation = 0;
     float updateTime = 0;
-    // Elapsed time of the last packet for this station, accepted or not; for ageing out.
-    float heardTime = 0;
     double distance = 0;
     float qnh = 0;
     int windCount = 0;

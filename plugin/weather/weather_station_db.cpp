@@ -70,13 +70,12 @@ void WeatherStationDB::loadIcaoTable(const std::string& path) {
     }
 }
 
-WeatherStation* WeatherStationDB::enterStation(const std::string& name, float time) {
+WeatherStation& WeatherStationDB::enterStation(const std::string& name) {
     auto it = stations_.find(name);
-    if (it != stations_.end()) return &it->second;
-    // A server that invents station names fills the map only up to its cap.
-    if (stations_.size() >= kMaxStations) eraseAged(time);
-    if (stations_.size() >= kMaxStations) eraseInvalid();
-    if (stations_.size() >= kMaxStations) return nullptr;
+    if (it != stations_.end()) return it->second;
+    // Stations never age out: on a long flight the nearest one may stay silent
+    // for hours. Only a full map (a server inventing names) makes room.
+    if (stations_.size() >= kMaxStations) evictLongestSilent();
     WeatherStation station(name);
     if (name != "GLOB") {
         IcaoPosition pos;
@@ -94,16 +93,20 @@ WeatherStation* WeatherStationDB::enterStation(const std::string& name, float ti
             station.elevation = pos.elevation;
         }
     }
-    return &stations_.emplace(name, std::move(station)).first->second;
+    return stations_.emplace(name, std::move(station)).first->second;
+}
+
+void WeatherStationDB::evictLongestSilent() {
+    auto oldest = stations_.begin();
+    for (auto it = stations_.begin(); it != stations_.end(); ++it)
+        if (it->second.updateTime < oldest->second.updateTime) oldest = it;
+    if (oldest != stations_.end()) stations_.erase(oldest);
 }
 
 void WeatherStationDB::handlePacket(const Packet& packet, float time) {
     const std::vector<std::string>& p = packet.params;
     if (p.empty() || p[0].empty()) return;
-    WeatherStation* entered = enterStation(p[0], time);
-    if (!entered) return;
-    WeatherStation& st = *entered;
-    st.heardTime = time;
+    WeatherStation& st = enterStation(p[0]);
     auto real = [](const std::vector<std::string>& f, size_t i) { return parseWeatherReal(f[i]); };
     auto integer = [](const std::vector<std::string>& f, size_t i) {
         return parseWeatherInt(f[i]);
@@ -185,8 +188,7 @@ void WeatherStationDB::handlePacket(const Packet& packet, float time) {
 }
 
 std::vector<WeatherStation> WeatherStationDB::listValidStations(double latitude, double longitude,
-                                                                double time) {
-    eraseAged(time);
+                                                                double) {
     std::vector<WeatherStation> result;
     for (auto& entry : stations_) {
         WeatherStation& st = entry.second;
@@ -209,16 +211,6 @@ WeatherStation WeatherStationDB::getStation(const std::string& name, double) con
 void WeatherStationDB::eraseInvalid() {
     for (auto it = stations_.begin(); it != stations_.end();)
         it = it->second.isValid() ? std::next(it) : stations_.erase(it);
-}
-
-} // namespace xwemp
-
-namespace xwemp {
-
-void WeatherStationDB::eraseAged(double time) {
-    for (auto it = stations_.begin(); it != stations_.end();)
-        it = time > double(it->second.heardTime) + double(kMaxAge) ? stations_.erase(it)
-                                                                   : std::next(it);
 }
 
 } // namespace xwemp

@@ -23,10 +23,8 @@ float parseWeatherReal(const std::string& field);
 
 class WeatherStationDB {
   public:
-    // Most stations held; a new one beyond it waits until old or unusable ones are gone.
+    // Most stations held; a new one beyond it takes the place of the longest-silent one.
     static constexpr size_t kMaxStations = 1000;
-    // Seconds without a packet after which a station is erased.
-    static constexpr float kMaxAge = 3600;
 
     // Places new stations through X-Plane's navigation database, then the ICAO table.
     WeatherStationDB();
@@ -39,15 +37,14 @@ class WeatherStationDB {
     WeatherStation getStation(const std::string& name, double time) const;
     void clearStations() { stations_.clear(); }
     void eraseInvalid();
-    // Erases every station without a packet for more than kMaxAge at time.
-    void eraseAged(double time);
 
     const std::map<std::string, WeatherStation>& stations() const { return stations_; }
     const std::map<std::string, IcaoPosition>& icaoTable() const { return icaoTable_; }
 
   private:
-    // Null when the map is full.
-    WeatherStation* enterStation(const std::string& name, float time);
+    WeatherStation& enterStation(const std::string& name);
+    // Drops the station with the oldest update time (the first by name among equals).
+    void evictLongestSilent();
 
     AirportLocator locator_;
     std::map<std::string, WeatherStation> stations_;

@@ -81,4 +81,36 @@ TEST_F(DebugConsoleTest, ClickElsewhereGivesTheKeyboardBackAndStillReachesTheSim
     EXPECT_EQ(cdu().scratchpad(), "");
 }
 
+TEST_F(DebugConsoleTest, LinesAreDrawnCutToTheWindowWithRawBytesReplaced) {
+    int charWidth = 0;
+    XPLMGetFontDimensions(xplmFont_Basic, &charWidth, nullptr, nullptr);
+    const host::WindowInfo console = host::windows().front();
+    const size_t columns = size_t(console.right - console.left - 5) / size_t(charWidth);
+    ASSERT_GE(columns, 150u);
+
+    struct Case {
+        std::string text;
+        std::string drawn;
+    };
+    const std::string wide(600, 'w');
+    const Case cases[] = {
+        {"bell\a tab\t esc\x1b[31m del\x7f", "bell? tab? esc?[31m del?"},
+        {wide, wide.substr(0, columns)},
+        {std::string(columns - 1, 'x') + "\x01\x02", std::string(columns - 1, 'x') + "?"},
+        {"", ""},
+    };
+    client->setDebugConsoleVisible(true);
+    for (const Case& c : cases) {
+        client->printDebug(kWhite, c.text);
+        host::runFrames(1);
+        const host::DrawnString* newest = nullptr;
+        for (const host::DrawnString& s : host::drawnStrings())
+            if (s.x == console.left + 5 && s.y == console.bottom + 5) newest = &s;
+        ASSERT_NE(newest, nullptr);
+        EXPECT_EQ(newest->text, c.drawn);
+        // What was logged is kept as it came.
+        EXPECT_EQ(client->debugLines().front().text, c.text);
+    }
+}
+
 } // namespace

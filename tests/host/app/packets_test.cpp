@@ -266,6 +266,10 @@ TEST_F(DispatchTest, QueriesErrorsStationsAndOwnPackets) {
     EXPECT_TRUE(out.printed.empty());
     EXPECT_EQ(sentLines(), std::vector<std::string>{"$CRABC123:EDDF_TWR:C?:122.800"});
 
+    out = deliver({"$ERSERVER:ABC123:::", "$ERSERVER:ABC123::x:"});
+    ASSERT_EQ(out.printed.size(), 2u);
+    EXPECT_EQ(out.printed[0].text, "Error: ");
+    EXPECT_EQ(out.printed[1].text, "Error: x");
     out = deliver({"$ERSERVER:ABC123", "$ERSERVER:ABC123:005:ABC123:Invalid:extra",
                    "&DSERVER:ABC123:EDDF:EDDF 121220Z 27010KT", "&DSERVER:ABC123:EDDF",
                    "#WXSERVER:ABC123:x", "#DLSERVER:ABC123:1:2"});

@@ -10,6 +10,13 @@ using namespace xwemp;
 
 namespace {
 
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
 class SessionEndTest : public test::ClientFrames {
   protected:
     void SetUp() override {
@@ -35,7 +42,8 @@ TEST_F(SessionEndTest, ServerClosingIsShownAndLogged) {
     peer.finish(peer.accept());
     ASSERT_TRUE(framesUntil([&] { return debugCount("Disconnected") > 0; }));
     EXPECT_EQ(debugCount("Connection closed by the server"), 1);
-    EXPECT_NE(host::log().find("X-Wemp: Connection closed by the server\r\n"), std::string::npos);
+    // One line in Log.txt, with the reason.
+    EXPECT_EQ(occurrences(host::log(), "Connection closed by the server"), 1u);
     EXPECT_NE(host::log().find("X-Wemp: Disconnected (Connection closed by the server)\r\n"),
               std::string::npos);
 }
@@ -53,6 +61,7 @@ TEST_F(SessionEndTest, SilentServerEndsAtTheLoginDeadlineWhileFramesRunOn) {
         0.1));
     EXPECT_GT(frames * 0.1, NetSession::kLoginDeadline - 1);
     EXPECT_EQ(debugCount("Login timed out"), 1);
+    EXPECT_EQ(occurrences(host::log(), "Login timed out"), 1u);
     EXPECT_NE(host::log().find("X-Wemp: Disconnected (Login timed out"), std::string::npos);
 }
 

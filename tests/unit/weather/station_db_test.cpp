@@ -29,6 +29,13 @@ WeatherStationDB placedDb() {
     });
 }
 
+// One wind, visibility and temperature layer: a usable report stamped at time.
+void reportStation(WeatherStationDB& db, const std::string& name, float time) {
+    db.handlePacket(wxPacket("&W", name, withCount("1", fields(7))), time);
+    db.handlePacket(wxPacket("&V", name, withCount("1", fields(3))), time);
+    db.handlePacket(wxPacket("&T", name, withCount("1", fields(4))), time);
+}
+
 } // namespace
 
 TEST(WeatherStationDB, LayerPacketNeedsAllFieldsOfEveryAnnouncedLayer) {
@@ -312,27 +319,61 @@ TEST(WeatherStationDB, ShippedIcaoTableReadsCompletely) {
     EXPECT_NEAR(t.at("SCEL").longitude, -70.78, 0.05);
 }
 
-TEST(WeatherStationDB, StationsAgeOutAndTheMapHasACap) {
+TEST(WeatherStationDB, StationsNeverAgeOut) {
     WeatherStationDB db = placedDb();
-    auto report = [&](const std::string& name, float time) {
-        db.handlePacket(wxPacket("&W", name, withCount("1", fields(7))), time);
-        db.handlePacket(wxPacket("&V", name, withCount("1", fields(3))), time);
-        db.handlePacket(wxPacket("&T", name, withCount("1", fields(4))), time);
+    reportStation(db, "LOWI", 10);
+    reportStation(db, "LOWS", 20);
+    // Days later, both are still listed and can still be asked for.
+    const double late = 10 + 3.0 * 86400;
+    const auto list = db.listValidStations(47.0, 11.0, late);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_TRUE(db.getStation("LOWI", late).isValid());
+}
+
+TEST(WeatherStationDB, AFullMapEvictsOnlyTheLongestSilentStation) {
+    struct Case {
+        const char* what;
+        float oldestTime;    // update time given to the station named "X500"
+        const char* newName; // the station that arrives at the full map
+        const char* evicted; // "" when nothing goes
     };
-    // Invented names fill the map to its cap; usable stations survive a full map.
-    report("LOWI", 10);
+    // Every other filler station is stamped at 100 + its number.
+    const Case cases[] = {
+        {"the oldest goes, wherever it sorts", 1, "ZZZZ", "X500"},
+        {"a station never stamped is the oldest", 0, "AAAA", "X500"},
+        {"among equal times the first by name goes", 100, "ZZZZ", "X0"},
+        {"a packet for a known station evicts nothing", 1, "X7", ""},
+    };
+    for (const Case& c : cases) {
+        WeatherStationDB db = placedDb();
+        for (size_t i = 0; i < WeatherStationDB::kMaxStations; ++i) {
+            const std::string name = "X" + std::to_string(i);
+            const float time = i == 500 ? c.oldestTime : 100.0f + float(i);
+            if (time > 0)
+                reportStation(db, name, time);
+            else
+                db.handlePacket(wxPacket("&W", name, {"x"}), 5); // entered, never stamped
+        }
+        ASSERT_EQ(db.stations().size(), WeatherStationDB::kMaxStations) << c.what;
+        reportStation(db, c.newName, 5000);
+        EXPECT_EQ(db.stations().size(), WeatherStationDB::kMaxStations) << c.what;
+        EXPECT_TRUE(db.getStation(c.newName, 5000).isValid()) << c.what;
+        if (*c.evicted) {
+            EXPECT_EQ(db.stations().count(c.evicted), 0u) << c.what;
+        }
+        size_t present = 0;
+        for (size_t i = 0; i < WeatherStationDB::kMaxStations; ++i)
+            present += db.stations().count("X" + std::to_string(i));
+        EXPECT_EQ(present, WeatherStationDB::kMaxStations - (*c.evicted ? 1 : 0)) << c.what;
+    }
+}
+
+TEST(WeatherStationDB, AFloodOfInventedNamesKeepsTheMapAtItsCap) {
+    WeatherStationDB db = placedDb();
+    reportStation(db, "LOWI", 10);
     for (size_t i = 0; i < WeatherStationDB::kMaxStations + 20; ++i)
         db.handlePacket(wxPacket("&G", "X" + std::to_string(i), {"x"}), 20);
-    EXPECT_LE(db.stations().size(), WeatherStationDB::kMaxStations);
-    EXPECT_EQ(db.stations().count("LOWI"), 1u);
-    report("EDDF", 30); // a full map of unusable stations makes room
-    EXPECT_TRUE(db.getStation("EDDF", 30).isValid());
-
-    // Listing ages out the stations silent for longer than the limit.
-    const float late = 30 + WeatherStationDB::kMaxAge + 1;
-    report("LOWS", late);
-    const auto list = db.listValidStations(47.0, 11.0, late);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].name, "LOWS");
-    EXPECT_EQ(db.stations().size(), 1u);
+    EXPECT_EQ(db.stations().size(), WeatherStationDB::kMaxStations);
+    // Names that never carried a report are the ones that make room.
+    EXPECT_TRUE(db.getStation("LOWI", 20).isValid());
 }

@@ -151,3 +151,80 @@ TEST(WeatherStep, AReportWithHugeValuesStepsInBoundedWork) {
         }
     }
 }
+
+namespace {
+
+// A "GLOB" report whose every real field is real and every integer field integer.
+WeatherStation extremeReport(const std::string& real, const std::string& integer) {
+    WeatherStationDB db(AirportLocator{});
+    db.handlePacket(test::wxPacket("&G", "GLOB", {real, "3", "1", "2", "1"}), 1);
+    std::vector<std::string> winds = {"3"};
+    for (int i = 0; i < 3; ++i)
+        winds.insert(winds.end(), {real, real, real, real, real, integer, integer});
+    db.handlePacket(test::wxPacket("&W", "GLOB", winds), 1);
+    std::vector<std::string> clouds = {"2"};
+    for (const char* type : {"9", "10"})
+        clouds.insert(clouds.end(), {type, real, real, real, integer, integer, integer, integer,
+                                     real, real, real});
+    db.handlePacket(test::wxPacket("&C", "GLOB", clouds), 1);
+    db.handlePacket(test::wxPacket("&V", "GLOB", {"1", real, real, real}), 1);
+    db.handlePacket(test::wxPacket("&T", "GLOB", {"1", real, real, real, real}), 1);
+    return db.getStation("GLOB", 1);
+}
+
+void expectInRanges(const WeatherState& s, const std::string& what) {
+    for (int i = 0; i < int(weatherFloatRefNames().size()); ++i) {
+        const float v = weatherFloat(s, i);
+        const ValueRange r = weatherFloatRange(i);
+        EXPECT_TRUE(v >= r.low && v <= r.high)
+            << what << ": " << weatherFloatRefNames()[size_t(i)] << " = " << v;
+    }
+}
+
+} // namespace
+
+TEST(WeatherStep, ExtremeReportsReachXPlaneOnlyWithinItsRanges) {
+    struct Case {
+        const char* real;
+        const char* integer;
+    };
+    for (const Case c : {Case{"2.9e38", "2147483647"}, Case{"-2.9e38", "0"}, Case{"600", "2000"},
+                         Case{"-605", "4"}, Case{"1024", "214748368"}}) {
+        const WeatherStation st = extremeReport(c.real, c.integer);
+        ASSERT_TRUE(st.isValid()) << c.real;
+        for (float x : {0.0f, 1000.0f, 9000.0f, 1e20f, -1e20f}) {
+            const std::string what =
+                std::string(c.real) + "/" + c.integer + " at " + std::to_string(x);
+            WeatherState target, current;
+            // What another plug-in left in X-Plane may be out of range too.
+            for (int i = 0; i < int(weatherFloatRefNames().size()); ++i)
+                weatherFloat(current, i) = i % 2 ? 3e38f : -3e38f;
+            const WeatherTarget t = computeTarget(st, x, x, {}, target);
+            expectInRanges(target, what + " target");
+            for (const CloudWrite& w : t.clouds) {
+                EXPECT_TRUE(w.coverage >= 0 && w.coverage <= 6) << what << " " << w.coverage;
+                EXPECT_TRUE(w.base >= 0 && w.base <= w.tops) << what << " " << w.base;
+            }
+            for (int step = 0; step < 50; ++step) {
+                stepState(current, target, step == 0);
+                expectInRanges(current, what + " step " + std::to_string(step));
+            }
+        }
+    }
+}
+
+TEST(WeatherStep, OrdinaryWeatherPassesTheRangesUntouched) {
+    WeatherStation st = test::placedStation("GLOB");
+    st.winds = {test::wind(600, 12, 350, 2, 20, 30), test::wind(3000, 35, 10),
+                test::wind(9000, 140, 270, 4, 160, 359)};
+    st.temperatures = {{600, -45, 5, -50}};
+    st.qnh = 960;
+    WeatherState target;
+    computeTarget(st, 1000, 500, {}, target);
+    EXPECT_FLOAT_EQ(target.windSpeed[2], 140);
+    EXPECT_FLOAT_EQ(target.shearSpeed[0], 8);
+    EXPECT_FLOAT_EQ(target.shearDirection[2], 359);
+    EXPECT_FLOAT_EQ(target.temperature, -45);
+    EXPECT_FLOAT_EQ(target.dewpoint, -50);
+    EXPECT_FLOAT_EQ(target.barometer, 960 / 33.865307f);
+}

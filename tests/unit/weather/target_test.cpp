@@ -155,8 +155,8 @@ TEST(WeatherTarget, WindLayerOneByCase) {
     EXPECT_NEAR(r.s.windDirection[1], 230, 1e-4);
     EXPECT_NEAR(r.s.shearDirection[1], 10, 1e-4);
     EXPECT_NEAR(r.s.turbulence[1], 4.0f / 3 * 0.25f, 1e-5);
-    // The blended gust is below the blended speed, and the difference is kept as it is.
-    EXPECT_NEAR(r.s.shearSpeed[1], 50.0f / 3 - (20 + 20 * 500.0f / 1500), 1e-4);
+    // The blended gust is below the blended speed: no gain, as X-Plane takes no negative one.
+    EXPECT_FLOAT_EQ(r.s.shearSpeed[1], 0);
 
     // At or above the last but one: take it, turbulence quartered rather than divided.
     r = target(four, 3500);

@@ -32,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.profileLines();
     }
     db.eraseInvalid();
-    db.eraseAged(time + xwemp::WeatherStationDB::kMaxAge + 1);
+    for (const auto& [name, station] : db.stations())
+        if (!station.isValid()) std::abort();
+    db.clearStations();
     if (!db.stations().empty()) std::abort();
     return 0;
 }
