@@ -92,7 +92,7 @@ std::string makeTemporaryFolder() {
 void copyResources(const State& s) {
     std::string from = s.options.resourcesFrom.empty() ? std::string(XWEMP_HOST_RESOURCES_DIR)
                                                        : s.options.resourcesFrom;
-    fs::path to = fs::path(s.xplaneDir) / "Resources" / "plugins" / "X-Wemp Resources";
+    fs::path to = fs::u8path(s.xplaneDir) / "Resources" / "plugins" / "X-Wemp Resources";
     std::error_code ec;
     fs::create_directories(to, ec);
     if (!from.empty() && fs::is_directory(from, ec)) {
@@ -164,9 +164,9 @@ void reset(const ResetOptions& options) {
     }
     if (s.xplaneDir.back() != '/' && s.xplaneDir.back() != '\\') s.xplaneDir += '/';
     std::error_code ec;
-    fs::create_directories(fs::path(s.xplaneDir) / "Resources" / "plugins", ec);
-    fs::create_directories(fs::path(s.xplaneDir) / "Output" / "preferences", ec);
-    fs::create_directories(fs::path(s.xplaneDir) / "Resources" / "plugins" / "X-Wemp Resources",
+    fs::create_directories(fs::u8path(s.xplaneDir) / "Resources" / "plugins", ec);
+    fs::create_directories(fs::u8path(s.xplaneDir) / "Output" / "preferences", ec);
+    fs::create_directories(fs::u8path(s.xplaneDir) / "Resources" / "plugins" / "X-Wemp Resources",
                            ec);
     if (options.withResources) copyResources(s);
     installAirways(s.xplaneDir);

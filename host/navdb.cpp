@@ -125,7 +125,7 @@ void loadDefaultNavDatabase() {
 bool installAirways(const std::string& xplaneDir, const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path folder = fs::path(xplaneDir) / "Resources" / "Earth Nav Data";
+    const fs::path folder = fs::u8path(xplaneDir) / "Resources" / "Earth Nav Data";
     fs::create_directories(folder, ec);
     fs::copy_file(path.empty() ? fixturePath("awy.dat") : path, folder / "awy.dat",
                   fs::copy_options::overwrite_existing, ec);

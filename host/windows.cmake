@@ -38,6 +38,7 @@ target_link_libraries(xwemp_host_xpwidgets PRIVATE xwemp_host_windows_common xwe
 set_target_properties(xwemp_host_xpwidgets PROPERTIES OUTPUT_NAME XPWidgets_64 PREFIX "")
 
 add_executable(xwemp-host cli/main.cpp)
-target_link_libraries(xwemp-host PRIVATE xwemp_host_windows_common xwemp_host_xplm)
+# shell32: the command line as wide text.
+target_link_libraries(xwemp-host PRIVATE xwemp_host_windows_common xwemp_host_xplm shell32)
 # Loaded by name at start, as X-Plane does.
 add_dependencies(xwemp-host xwemp_host_xpwidgets)

@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <shellapi.h>
 #endif
 
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 using namespace xwemp::host;
 namespace fs = std::filesystem;
@@ -47,7 +50,37 @@ void usage() {
 
 } // namespace
 
-int main(int argc, char** argv) {
+#ifdef _WIN32
+// The arguments as UTF-8: Windows hands main its arguments in the ANSI code
+// page, which cannot spell every folder name.
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+    std::vector<std::string> out;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return std::vector<std::string>(argv, argv + argc);
+    for (int i = 0; i < count; ++i) {
+        const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string text(size_t(size > 0 ? size : 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, text.data(), size, nullptr, nullptr);
+        text.resize(std::strlen(text.c_str()));
+        out.push_back(text);
+    }
+    LocalFree(wide);
+    return out;
+}
+#else
+std::vector<std::string> utf8Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+#endif
+
+int main(int argc, char** rawArgv) {
+    const std::vector<std::string> arguments = utf8Arguments(argc, rawArgv);
+    argc = int(arguments.size());
+    std::vector<const char*> argvList;
+    for (const std::string& a : arguments)
+        argvList.push_back(a.c_str());
+    const char* const* argv = argvList.data();
     ResetOptions options;
     options.withResources = true;
     std::string pluginPath, scenarioPath;

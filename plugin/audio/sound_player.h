@@ -13,8 +13,11 @@ class SoundPlayer {
     static constexpr int kChannels = 32;
     static constexpr float kVolume = 0.6f;
 
-    // Builds the base folder and starts FMOD; false (and every later play
-    // does nothing) when FMOD cannot be created, initialised or is too old.
+    // Builds the base folder, loads the FMOD Ex library ("fmodex64.dll",
+    // "fmodex.dll" or "libfmodex64.so": the resource folder first, then where
+    // the system looks) and starts it; false (and every later play does
+    // nothing) when the library or one of its calls is missing, or FMOD
+    // cannot be created, initialised or is too old.
     static bool init();
     // Plays "<base folder>sound/<fileName>" once on a free channel. Each file
     // is loaded the first time it is played and reused after.

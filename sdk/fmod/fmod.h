@@ -1,7 +1,9 @@
 #pragma once
 // The part of the FMOD Ex C interface the plug-in calls, declared from the
-// library's public documentation. Every build links our stand-in
-// (fmod_standin.cpp): FMOD Ex itself is not available here.
+// library's public API reference. The library is the pilot's own and is
+// loaded by file name at run time; these are the names and signatures it is
+// bound by.
+#include <cstddef>
 
 #ifdef _WIN32
 #define XWEMP_FMOD_API __stdcall
@@ -9,9 +11,7 @@
 #define XWEMP_FMOD_API
 #endif
 
-#ifdef __cplusplus
 extern "C" {
-#endif
 
 typedef struct FMOD_SYSTEM FMOD_SYSTEM;
 typedef struct FMOD_SOUND FMOD_SOUND;
@@ -47,23 +47,67 @@ typedef enum {
 #define FMOD_DEFAULT 0x00000000u
 #define FMOD_HARDWARE 0x00000020u
 #define FMOD_SOFTWARE 0x00000040u
+// The name passed to FMOD_System_CreateSound is a wchar_t (UTF-16) text.
+#define FMOD_UNICODE 0x01000000u
 
-FMOD_RESULT XWEMP_FMOD_API FMOD_System_Create(FMOD_SYSTEM** system);
-FMOD_RESULT XWEMP_FMOD_API FMOD_System_Release(FMOD_SYSTEM* system);
-FMOD_RESULT XWEMP_FMOD_API FMOD_System_GetVersion(FMOD_SYSTEM* system, unsigned int* version);
-FMOD_RESULT XWEMP_FMOD_API FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels,
-                                            FMOD_INITFLAGS flags, void* extraDriverData);
-FMOD_RESULT XWEMP_FMOD_API FMOD_System_CreateSound(FMOD_SYSTEM* system, const char* nameOrData,
-                                                   FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exInfo,
-                                                   FMOD_SOUND** sound);
-FMOD_RESULT XWEMP_FMOD_API FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANNELINDEX channelId,
-                                                 FMOD_SOUND* sound, FMOD_BOOL paused,
-                                                 FMOD_CHANNEL** channel);
-FMOD_RESULT XWEMP_FMOD_API FMOD_Channel_SetVolume(FMOD_CHANNEL* channel, float volume);
+} // extern "C"
 
-#ifdef __cplusplus
-}
+namespace xwemp::fmod {
+
+// The library of this build: the 64- and 32-bit Windows DLLs and the Linux
+// shared library have different names.
+#if defined(_WIN64)
+constexpr const char* kLibraryName = "fmodex64.dll";
+#elif defined(_WIN32)
+constexpr const char* kLibraryName = "fmodex.dll";
+#else
+constexpr const char* kLibraryName = "libfmodex64.so";
 #endif
+
+using SystemCreateFn = FMOD_RESULT(XWEMP_FMOD_API*)(FMOD_SYSTEM** system);
+using SystemGetVersionFn = FMOD_RESULT(XWEMP_FMOD_API*)(FMOD_SYSTEM* system, unsigned int* version);
+using SystemInitFn = FMOD_RESULT(XWEMP_FMOD_API*)(FMOD_SYSTEM* system, int maxChannels,
+                                                  FMOD_INITFLAGS flags, void* extraDriverData);
+using SystemCreateSoundFn = FMOD_RESULT(XWEMP_FMOD_API*)(FMOD_SYSTEM* system,
+                                                         const char* nameOrData, FMOD_MODE mode,
+                                                         FMOD_CREATESOUNDEXINFO* exInfo,
+                                                         FMOD_SOUND** sound);
+using SystemPlaySoundFn = FMOD_RESULT(XWEMP_FMOD_API*)(FMOD_SYSTEM* system,
+                                                       FMOD_CHANNELINDEX channelId,
+                                                       FMOD_SOUND* sound, FMOD_BOOL paused,
+                                                       FMOD_CHANNEL** channel);
+using ChannelSetVolumeFn = FMOD_RESULT(XWEMP_FMOD_API*)(FMOD_CHANNEL* channel, float volume);
+using SystemReleaseFn = FMOD_RESULT(XWEMP_FMOD_API*)(FMOD_SYSTEM* system);
+
+// The seven entry points, in the order kEntryNames gives them.
+enum Entry {
+    kSystemCreate,
+    kSystemGetVersion,
+    kSystemInit,
+    kSystemCreateSound,
+    kSystemPlaySound,
+    kChannelSetVolume,
+    kSystemRelease,
+    kEntryCount
+};
+
+// The names the library exports. The 32-bit DLL exports its stdcall
+// functions decorated: '_', the name, '@' and the bytes of the arguments.
+#if defined(_WIN32) && !defined(_WIN64)
+constexpr const char* kEntryNames[kEntryCount] = {
+    "_FMOD_System_Create@4",       "_FMOD_System_GetVersion@8", "_FMOD_System_Init@16",
+    "_FMOD_System_CreateSound@20", "_FMOD_System_PlaySound@20", "_FMOD_Channel_SetVolume@8",
+    "_FMOD_System_Release@4",
+};
+#else
+constexpr const char* kEntryNames[kEntryCount] = {
+    "FMOD_System_Create",      "FMOD_System_GetVersion", "FMOD_System_Init",
+    "FMOD_System_CreateSound", "FMOD_System_PlaySound",  "FMOD_Channel_SetVolume",
+    "FMOD_System_Release",
+};
+#endif
+
+} // namespace xwemp::fmod
 
 // The text of a result code. The library's own headers give this as an
 // inline function, so it lives with the plug-in, not in the library.

@@ -8,7 +8,7 @@ dir=$1
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 check() {
-  local bits=$1 objdump=$2 format=$3 xplm=$4 widgets=$5
+  local bits=$1 objdump=$2 format=$3 xplm=$4 widgets=$5 fmod=$6 fmod_prefix=$7
   local root="$dir/X-Plane-$bits"
   local xpl="$root/Resources/plugins/X-Wemp-$bits.xpl"
   [ -f "$xpl" ] || fail "$xpl was not installed"
@@ -35,8 +35,26 @@ check() {
   key=$(grep -c 'teamspeak\\DefaultIcon' "$xpl" || true)
   if [ "$bits" = 32 ]; then [ "$key" -gt 0 ] || fail "X-Wemp-32 lacks the voice client start"
   else [ "$key" = 0 ] || fail "X-Wemp-64 carries the 32-bit voice client start"; fi
-  echo "X-Wemp-$bits.xpl: $format, five exports, imports: $(tr '\n' ' ' <<<"$dlls")"
+  # FMOD Ex is the pilot's own and loaded at run time: a missing DLL must not
+  # keep the simulator from loading the plug-in, and no release ships one.
+  ! grep -qi '^fmodex' <<<"$dlls" || fail "X-Wemp-$bits imports FMOD Ex at load time"
+  [ -z "$(find "$root" -iname 'fmodex*')" ] || fail "the install of X-Wemp-$bits ships an FMOD library"
+  # The stand-in built with the same declarations exports exactly the names
+  # the plug-in looks up, and the plug-in names its library.
+  local standin="$dir/build$bits/sdk/fmod/standin/$fmod.dll" names
+  [ -f "$standin" ] || fail "no FMOD stand-in $standin"
+  names=$("$objdump" -p "$standin" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+    sed -n 's/^\s*\[\s*[0-9]*\] \(.*\)$/\1/p' | sort)
+  [ "$(wc -l <<<"$names")" = 7 ] || fail "$fmod.dll stand-in exports: $(tr '\n' ' ' <<<"$names")"
+  local name
+  for name in $names; do
+    grep -aqx "$name" <<<"$(strings -a "$xpl")" || fail "X-Wemp-$bits does not look up $name"
+    [[ "$name" == $fmod_prefix* ]] || fail "$fmod.dll stand-in exports $name"
+  done
+  grep -aqx "$fmod.dll" <<<"$(strings -a "$xpl")" || fail "X-Wemp-$bits does not name $fmod.dll"
+  echo "X-Wemp-$bits.xpl: $format, five exports, imports: $(tr '\n' ' ' <<<"$dlls"), loads $fmod.dll: $(tr '\n' ' ' <<<"$names")"
 }
 
-check 64 x86_64-w64-mingw32-objdump pei-x86-64 XPLM_64 XPWidgets_64
-check 32 i686-w64-mingw32-objdump pei-i386 XPLM XPWidgets
+check 64 x86_64-w64-mingw32-objdump pei-x86-64 XPLM_64 XPWidgets_64 fmodex64 FMOD_
+# The 32-bit DLL's stdcall functions carry their decorated names.
+check 32 i686-w64-mingw32-objdump pei-i386 XPLM XPWidgets fmodex _FMOD_

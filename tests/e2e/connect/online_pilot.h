@@ -20,8 +20,8 @@ namespace xwemp::test {
 class OnlinePilotTest : public ::testing::Test {
   protected:
     // Starts the server, writes the pilot's files and loads, starts and
-    // enables the build ("X-Wemp-64").
-    void startPlugin(const std::string& build) {
+    // enables the build ("X-Wemp-64"); beforeLoad may add files of its own.
+    void startPlugin(const std::string& build, const std::function<void()>& beforeLoad = {}) {
         ASSERT_TRUE(server_.start());
         host::ResetOptions options;
         options.withResources = true;
@@ -31,6 +31,7 @@ class OnlinePilotTest : public ::testing::Test {
         std::ofstream(host::resourceDir() + "X-Wemp.conf")
             << "[ACCOUNT]\r\nSERVER=127.0.0.1\r\nPORT=" << server_.port()
             << "\r\n[P2P]\r\nENABLE=0\r\n";
+        if (beforeLoad) beforeLoad();
         ASSERT_TRUE(plugin_.load(std::string(XWEMP_BINARY_DIR "/plugin/entry/") + build + ".xpl"))
             << plugin_.error();
         ASSERT_TRUE(host::startPlugin());

@@ -9,8 +9,10 @@ import shutil
 import sys
 import tempfile
 
-# The platform layer itself is where the real calls live.
-EXEMPT = ("sdk/win/",)
+# The platform layer itself is where the real calls live; the FMOD stand-in
+# opens names as the library does (narrow names in the ANSI code page), so
+# that a plug-in passing a narrow UTF-8 path fails there as it would for real.
+EXEMPT = ("sdk/win/", "sdk/fmod/standin/")
 SCANNED = ("plugin", "sdk")
 
 NARROW_HEADER = re.compile(

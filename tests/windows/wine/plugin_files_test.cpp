@@ -12,7 +12,6 @@
 #include "plugin/network/flight_plan.h"
 #include "plugin/network/server_list.h"
 #include "plugin/weather/weather_station_db.h"
-#include "sdk/fmod/fmod.h"
 #include "sdk/win/files.h"
 #include "sdk/win/platform.h"
 #include "sdk/win/utf8_win.h"
@@ -185,22 +184,14 @@ TEST_F(NonAsciiXPlaneFolder, CslPackageIsListedAndItsModelObjectAndTextureRead) 
     EXPECT_GT(image.width, 0);
 }
 
-TEST_F(NonAsciiXPlaneFolder, ReferenceDataWeatherTableAndSoundsAreRead) {
+// Sounds in such a folder are played through the plug-in itself (wine_sound.sh).
+TEST_F(NonAsciiXPlaneFolder, ReferenceDataAndWeatherTableAreRead) {
     const std::string dir = resourceDirectory();
     EXPECT_FALSE(AircraftTypeDB(dir + "Doc8643.txt").types().empty());
     EXPECT_FALSE(AirlineDB(dir + "airlines.dat", dir + "liveries.txt").airlines().empty());
     WeatherStationDB weather;
     weather.loadIcaoTable(dir + "icao.dat");
     EXPECT_FALSE(weather.icaoTable().empty());
-
-    FMOD_SYSTEM* system = nullptr;
-    ASSERT_EQ(FMOD_System_Create(&system), FMOD_OK);
-    ASSERT_EQ(FMOD_System_Init(system, 32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-    FMOD_SOUND* sound = nullptr;
-    EXPECT_EQ(FMOD_System_CreateSound(system, (dir + "sound\\text.wav").c_str(), FMOD_SOFTWARE,
-                                      nullptr, &sound),
-              FMOD_OK);
-    FMOD_System_Release(system);
 }
 
 } // namespace

@@ -1,12 +1,64 @@
-// The FMOD stand-in: see fmod_standin.h. FMOD Ex is not available to these
-// builds, so the Windows plug-ins link it too.
+// The FMOD stand-in: see fmod_standin.h. Built under the library's own file
+// name, with the same exports, and loaded by the plug-in like the real one.
 #include "sdk/fmod/fmod_standin.h"
-#include "sdk/win/files.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
+
+#if defined(_WIN32)
+#include <cwchar>
+#endif
+
+// The 64-bit DLL and the Linux library export the plain names; the 32-bit
+// DLL's decorated names come from its .def file.
+#if defined(_WIN64)
+#define XWEMP_FMOD_EXPORT __declspec(dllexport)
+#elif defined(_WIN32)
+#define XWEMP_FMOD_EXPORT
+#else
+#define XWEMP_FMOD_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+XWEMP_FMOD_EXPORT FMOD_RESULT XWEMP_FMOD_API FMOD_System_Create(FMOD_SYSTEM** system);
+XWEMP_FMOD_EXPORT FMOD_RESULT XWEMP_FMOD_API FMOD_System_GetVersion(FMOD_SYSTEM* system,
+                                                                    unsigned int* version);
+XWEMP_FMOD_EXPORT FMOD_RESULT XWEMP_FMOD_API FMOD_System_Init(FMOD_SYSTEM* system, int maxChannels,
+                                                              FMOD_INITFLAGS flags,
+                                                              void* extraDriverData);
+XWEMP_FMOD_EXPORT FMOD_RESULT XWEMP_FMOD_API FMOD_System_CreateSound(FMOD_SYSTEM* system,
+                                                                     const char* nameOrData,
+                                                                     FMOD_MODE mode,
+                                                                     FMOD_CREATESOUNDEXINFO* exInfo,
+                                                                     FMOD_SOUND** sound);
+XWEMP_FMOD_EXPORT FMOD_RESULT XWEMP_FMOD_API FMOD_System_PlaySound(FMOD_SYSTEM* system,
+                                                                   FMOD_CHANNELINDEX channelId,
+                                                                   FMOD_SOUND* sound,
+                                                                   FMOD_BOOL paused,
+                                                                   FMOD_CHANNEL** channel);
+#ifndef XWEMP_FMOD_STANDIN_WITHOUT_SET_VOLUME
+XWEMP_FMOD_EXPORT FMOD_RESULT XWEMP_FMOD_API FMOD_Channel_SetVolume(FMOD_CHANNEL* channel,
+                                                                    float volume);
+#endif
+XWEMP_FMOD_EXPORT FMOD_RESULT XWEMP_FMOD_API FMOD_System_Release(FMOD_SYSTEM* system);
+}
+
+// The stand-in is built from the very signatures the plug-in calls through.
+namespace fmod = xwemp::fmod;
+static_assert(std::is_same_v<decltype(&FMOD_System_Create), fmod::SystemCreateFn>);
+static_assert(std::is_same_v<decltype(&FMOD_System_GetVersion), fmod::SystemGetVersionFn>);
+static_assert(std::is_same_v<decltype(&FMOD_System_Init), fmod::SystemInitFn>);
+static_assert(std::is_same_v<decltype(&FMOD_System_CreateSound), fmod::SystemCreateSoundFn>);
+static_assert(std::is_same_v<decltype(&FMOD_System_PlaySound), fmod::SystemPlaySoundFn>);
+#ifndef XWEMP_FMOD_STANDIN_WITHOUT_SET_VOLUME
+static_assert(std::is_same_v<decltype(&FMOD_Channel_SetVolume), fmod::ChannelSetVolumeFn>);
+#endif
+static_assert(std::is_same_v<decltype(&FMOD_System_Release), fmod::SystemReleaseFn>);
 
 struct FMOD_SOUND {
     std::string path;
@@ -59,14 +111,73 @@ uint32_t readLe(const std::string& b, size_t at, int bytes) {
     return v;
 }
 
-bool readFile(const std::string& path, std::string& out) {
-    const auto in = xwemp::platform::openInputStream(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in->tellg();
-    if (size < 0 || size > kMaxFileSize) return false;
-    out.resize(size_t(size));
-    in->seekg(0);
-    return bool(in->read(out.data(), size));
+// A wide text as UTF-8 (UTF-16 where wchar_t has 16 bits).
+std::string toUtf8(const wchar_t* text) {
+    std::string out;
+    for (; *text; ++text) {
+        uint32_t c = uint32_t(*text);
+        if (sizeof(wchar_t) == 2 && c >= 0xD800 && c < 0xDC00 && text[1] >= 0xDC00 &&
+            text[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (uint32_t(text[1]) - 0xDC00);
+            ++text;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Opens the name as FMOD does: a wide text with FMOD_UNICODE, else the
+// system's narrow file call (the ANSI code page on Windows).
+std::FILE* openSoundFile(const char* name, FMOD_MODE mode) {
+#if defined(_WIN32)
+    if (mode & FMOD_UNICODE) return _wfopen(reinterpret_cast<const wchar_t*>(name), L"rb");
+#else
+    if (mode & FMOD_UNICODE)
+        return std::fopen(toUtf8(reinterpret_cast<const wchar_t*>(name)).c_str(), "rb");
+#endif
+    return std::fopen(name, "rb");
+}
+
+bool readFile(const char* name, FMOD_MODE mode, std::string& out) {
+    std::FILE* file = openSoundFile(name, mode);
+    if (!file) return false;
+    out.clear();
+    char buffer[65536];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (out.size() + got > size_t(kMaxFileSize)) {
+            std::fclose(file);
+            return false;
+        }
+        out.append(buffer, got);
+    }
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+// One line of the record file, when the environment names one.
+void recordLine(const std::string& line) {
+    const char* path = std::getenv(kRecordVariable);
+    if (!path || !*path) return;
+    if (std::FILE* file = std::fopen(path, "ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
 }
 
 } // namespace
@@ -188,6 +299,8 @@ FMOD_RESULT XWEMP_FMOD_API FMOD_System_GetVersion(FMOD_SYSTEM* system, unsigned 
     if (!system) return FMOD_ERR_INVALID_HANDLE;
     if (!version) return FMOD_ERR_INVALID_PARAM;
     *version = control().version;
+    if (const char* text = std::getenv(kVersionVariable); text && *text)
+        *version = unsigned(std::strtoul(text, nullptr, 0));
     return FMOD_OK;
 }
 
@@ -212,11 +325,12 @@ FMOD_RESULT XWEMP_FMOD_API FMOD_System_CreateSound(FMOD_SYSTEM* system, const ch
     *sound = nullptr;
     if (!system->initialised) return FMOD_ERR_UNINITIALIZED;
     std::string bytes;
-    if (!readFile(name, bytes)) return FMOD_ERR_FILE_NOTFOUND;
+    if (!readFile(name, mode, bytes)) return FMOD_ERR_FILE_NOTFOUND;
     auto created = std::make_unique<FMOD_SOUND>();
     std::string error;
     if (!decodeWav(bytes, created->wav, error)) return FMOD_ERR_FORMAT;
-    created->path = name;
+    created->path =
+        (mode & FMOD_UNICODE) ? toUtf8(reinterpret_cast<const wchar_t*>(name)) : std::string(name);
     created->mode = mode;
     *sound = created.get();
     system->sounds.push_back(std::move(created));
@@ -244,6 +358,9 @@ FMOD_RESULT XWEMP_FMOD_API FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANN
     chosen->startedAt = now;
     chosen->endsAt = now + std::chrono::milliseconds(sound->wav.lengthMs());
     chosen->playRecord = SIZE_MAX;
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "0x%08x", sound->mode);
+    recordLine("play " + std::to_string(chosen->index) + " " + mode + " " + sound->path + "\n");
     if (control().recording) {
         Play p;
         p.path = sound->path;
@@ -259,13 +376,18 @@ FMOD_RESULT XWEMP_FMOD_API FMOD_System_PlaySound(FMOD_SYSTEM* system, FMOD_CHANN
     return FMOD_OK;
 }
 
+#ifndef XWEMP_FMOD_STANDIN_WITHOUT_SET_VOLUME
 FMOD_RESULT XWEMP_FMOD_API FMOD_Channel_SetVolume(FMOD_CHANNEL* channel, float volume) {
     if (!channel) return FMOD_ERR_INVALID_HANDLE;
     if (!(volume >= 0.0f && volume <= 1.0f)) return FMOD_ERR_INVALID_PARAM;
+    char text[64];
+    std::snprintf(text, sizeof text, "volume %d %.3f\n", channel->index, double(volume));
+    recordLine(text);
     if (channel->recordGeneration == control().generation &&
         channel->playRecord < control().plays.size())
         control().plays[channel->playRecord].volume = volume;
     return FMOD_OK;
 }
+#endif
 
 } // extern "C"
