@@ -261,9 +261,29 @@ void PilotClient::stop() {
 void PilotClient::onEnable() {
     if (prefs_.multiplayer && !multiplayer_.enable())
         cduWindow_.print(kRed, "Failed to start multiplayer: " + multiplayer_.errorText(), true);
-    download_.start(std::string("http://") + kStatusWebHost + kStatusPagePath,
-                    resourceDirectory() + kServerListFile, XPLMGetElapsedTime());
+    const std::string host = statusWebHost();
+    std::string name, port;
+    if (!HttpDownload::splitHost(host, name, port)) {
+        // A broken setting is reported like any failed download, never sent.
+        printDebug(kRed, std::string("Invalid ") + kClientKeySection + " " + kStatusHostName +
+                             " '" + printableText(host.substr(0, 80)) + "' in " + kConfigFileName);
+        cduWindow_.print(kRed, "Failed to download server list", true);
+        downloadRunning_ = false;
+        return;
+    }
+    download_.start(statusPageUrl(), resourceDirectory() + kServerListFile, XPLMGetElapsedTime());
     downloadRunning_ = true;
+}
+
+std::string PilotClient::statusWebHost() const {
+    IniFile ini;
+    ini.read(configPath());
+    const std::string host = trimWhitespace(ini.get(kClientKeySection, kStatusHostName));
+    return host.empty() ? kStatusWebHost : host;
+}
+
+std::string PilotClient::statusPageUrl() const {
+    return "http://" + statusWebHost() + kStatusPagePath;
 }
 
 void PilotClient::onDisable() {

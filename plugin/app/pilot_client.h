@@ -51,6 +51,10 @@ class PilotClient {
     void start();
     void stop();
     void onEnable();
+    // The web host of the server list ([NETWORK] STATUSHOST, else the
+    // built-in one) and the address of its status page.
+    std::string statusWebHost() const;
+    std::string statusPageUrl() const;
     void onDisable();
     void onFlightLoop();
 

@@ -32,6 +32,9 @@ constexpr const char* kPasswordSecretEntry = "X-Wemp Koru network password";
 // "X-Wemp.conf" may name the client key: [NETWORK] CLIENTKEY.
 constexpr const char* kClientKeySection = "NETWORK";
 constexpr const char* kClientKeyName = "CLIENTKEY";
+// ...and the web host the server list comes from, "name" or "name:port":
+// [NETWORK] STATUSHOST; kStatusWebHost without it.
+constexpr const char* kStatusHostName = "STATUSHOST";
 
 // Texts for the pilot.
 constexpr const char* kNewVersionNotice = "A new version of X-Wemp is available at ";

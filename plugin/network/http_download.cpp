@@ -1,6 +1,7 @@
 #include "plugin/network/http_download.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "plugin/core/text_helpers.h"
@@ -54,12 +55,15 @@ int HttpDownload::start(const std::string& url, const std::string& destination, 
     for (char c : rest)
         if (static_cast<unsigned char>(c) <= ' ')
             return fail("Invalid host '" + quoted(rest) + "'");
+    std::string name = host, port = port_;
+    if (host.find(':') != std::string::npos && !splitHost(host, name, port))
+        return fail("Invalid host '" + quoted(rest) + "'");
 
     destination_ = destination;
     state_ = kWaiting;
     errorText_.clear();
     // The connect goes on while the lines queue; poll carries both on.
-    socket_.open(host, port_);
+    socket_.open(name, port);
     const char* lines[] = {
         nullptr, nullptr, "Connection: close", "User-Agent: X-Wemp", "Cache-Control: max-age=0",
         ""};
@@ -70,11 +74,28 @@ int HttpDownload::start(const std::string& url, const std::string& destination, 
         requestWritten_ = socket_.writeLine(line);
         if (!requestWritten_) {
             const std::string why = socket_.getLastError();
-            return fail(why.empty() ? "Could not connect to " + host + " port " + port_ : why);
+            return fail(why.empty() ? "Could not connect to " + name + " port " + port : why);
         }
     }
     startTime_ = now;
     return state_;
+}
+
+bool HttpDownload::splitHost(const std::string& host, std::string& name, std::string& port) {
+    const size_t colon = host.find(':');
+    name = host.substr(0, colon);
+    port = colon == std::string::npos ? std::string() : host.substr(colon + 1);
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+            return false;
+    if (colon == std::string::npos) return true;
+    // Digits only: strictDecimal alone would take a sign or blanks.
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int64_t number = strictDecimal(port);
+    return number >= 1 && number <= 65535;
 }
 
 bool HttpDownload::takeHeaderLine(const std::string& line) {
@@ -138,7 +159,12 @@ int HttpDownload::poll(float now, float timeout) {
         if (bodyBytesLow_ > kMaxBodyBytes) return fail("Download too large");
         if (!line.empty()) lines_.push_back(line);
     }
-    if (socket_.isConnected()) return state_;
+    if (socket_.isConnected()) {
+        // The first byte of the answer has come, so the clock runs: a server
+        // that stalls inside a line is as stalled as one between lines.
+        if (socket_.hasPartialLine()) state_ = kReceiving;
+        return state_;
+    }
     return finish();
 }
 

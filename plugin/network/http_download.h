@@ -22,16 +22,21 @@ class HttpDownload {
     static constexpr size_t kMaxHeaderBytes = 64 * 1024;
     static constexpr size_t kMaxBodyBytes = 4 * 1024 * 1024;
 
-    // Sends "GET path HTTP/1.1" for a URL "scheme://host/path"; the body will
-    // go to destination. Returns kWaiting, or kFailed with the error text set.
+    // Sends "GET path HTTP/1.1" for a URL "scheme://host/path" or
+    // "scheme://host:port/path"; the body will go to destination. Returns
+    // kWaiting, or kFailed with the error text set.
     int start(const std::string& url, const std::string& destination, float now);
     // Reads what has arrived; the time-out runs from the request once the
-    // answer has begun. kDone once the file is written.
+    // answer's first byte is in. kDone once the file is written.
     int poll(float now, float timeout);
+
+    // Splits "name" or "name:port" (port 1 to 65535, decimal); false for
+    // anything else, such as a blank, a '/' or an empty name.
+    static bool splitHost(const std::string& host, std::string& name, std::string& port);
 
     int state() const { return state_; }
     const std::string& errorText() const { return errorText_; }
-    // The server's port: 80 unless a test or a setting says otherwise.
+    // The server's port when the URL names none: 80 unless a test says otherwise.
     void setPort(const std::string& port) { port_ = port; }
     const std::string& port() const { return port_; }
 

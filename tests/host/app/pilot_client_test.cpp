@@ -3,11 +3,14 @@
 #include "plugin/core/config_file.h"
 #include "plugin/app/pilot_client.h"
 #include "sdk/win/platform.h"
+#include "tests/unit/network/poll.h"
+#include "tests/unit/network/raw_peer.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <thread>
 
 namespace host = xwemp::host;
 using namespace xwemp;
@@ -24,6 +27,17 @@ class PilotClientTest : public ::testing::Test {
     }
     std::string readConf() const {
         std::ifstream in(confPath(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static bool hasCduLine(PilotClient& c, const std::string& text) {
+        for (const auto& line : c.cduWindow().console())
+            if (line.text == text) return true;
+        return false;
+    }
+    std::string readResource(const std::string& name) const {
+        std::ifstream in(host::resourceDir() + name, std::ios::binary);
         std::stringstream ss;
         ss << in.rdbuf();
         return ss.str();
@@ -110,6 +124,64 @@ TEST_F(PilotClientTest, DebugLinesAndDialogs) {
 
     EXPECT_EQ(&client.getConnectDialog(), &client.getConnectDialog());
     EXPECT_EQ(&client.getMessageDialog(), &client.getMessageDialog());
+}
+
+TEST_F(PilotClientTest, ServerListComesFromTheConfiguredStatusHost) {
+    {
+        PilotClient client;
+        EXPECT_EQ(client.statusPageUrl(), "http://www.koru-network.invalid/network/status.asp");
+        writeConf("[NETWORK]\r\nSTATUSHOST= web.test.invalid \r\n");
+        EXPECT_EQ(client.statusPageUrl(), "http://web.test.invalid/network/status.asp");
+    }
+
+    // A host with a port, served on loopback.
+    test::RawPeer peer;
+    const std::string host = "127.0.0.1:" + peer.port();
+    writeConf("[NETWORK]\r\nSTATUSHOST=" + host + "\r\n[P2P]\r\nENABLE=0\r\n");
+    std::string request;
+    std::thread server([&] {
+        const int fd = peer.accept();
+        test::pollUntil([&] {
+            char buf[1024];
+            const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) request.append(buf, size_t(n));
+            return request.find("\r\n\r\n") != std::string::npos;
+        });
+        peer.send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+                      "N:LOOP:127.0.0.1:\r\n");
+        peer.finish(fd);
+    });
+    {
+        PilotClient client;
+        client.start();
+        client.onEnable();
+        EXPECT_TRUE(test::pollUntil([&] {
+            host::runFrames(1, 1.0);
+            client.onFlightLoop();
+            return !client.isDownloadRunning();
+        }));
+        server.join();
+        EXPECT_EQ(request.substr(0, request.find("\r\nConnection")),
+                  "GET /network/status.asp HTTP/1.1\r\nHost: " + host);
+        EXPECT_EQ(readResource("serverlist.txt"), "N:LOOP:127.0.0.1:\r\n");
+        EXPECT_FALSE(hasCduLine(client, "Failed to download server list"));
+        client.stop();
+    }
+
+    // Values that name no host and port fail at once; the old list stays.
+    for (const char* bad : {"127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:http", "web test",
+                            "web.test.invalid/evil", ":80", "web.test.invalid:80:81"}) {
+        SCOPED_TRACE(bad);
+        writeConf(std::string("[NETWORK]\r\nSTATUSHOST=") + bad + "\r\n[P2P]\r\nENABLE=0\r\n");
+        PilotClient client;
+        client.start();
+        client.onEnable();
+        EXPECT_FALSE(client.isDownloadRunning());
+        EXPECT_TRUE(hasCduLine(client, "Failed to download server list"));
+        EXPECT_TRUE(hasDebugLine(client, "Invalid NETWORK STATUSHOST '"));
+        EXPECT_EQ(readResource("serverlist.txt"), "N:LOOP:127.0.0.1:\r\n");
+        client.stop();
+    }
 }
 
 } // namespace

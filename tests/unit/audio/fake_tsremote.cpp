@@ -1,6 +1,7 @@
 // A stand-in for the voice client's remote-control library: it records every
 // call and answers as the test scripted it. Built twice, once without
 // tsrGetChannels to stand for a library missing an entry point.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,9 @@ struct Script {
     int disconnectResult = 0;
     int quitResult = 0;
     std::string errorText;
+    // Records and error text handed back as raw bytes, no terminator added.
+    bool raw = false;
+    std::string serverBytes, userBytes, errorBytes;
 };
 
 Script script;
@@ -43,6 +47,12 @@ void fill(unsigned char* record, size_t size, size_t offset, const std::string& 
     std::memcpy(record + offset, text.c_str(), n);
 }
 
+// The raw bytes at offset, as many as fit; no terminator.
+void fillRaw(unsigned char* record, size_t size, size_t offset, const std::string& bytes) {
+    std::memset(record, 0x5A, offset);
+    std::memcpy(record + offset, bytes.data(), std::min(bytes.size(), size - offset));
+}
+
 } // namespace
 
 FAKE_EXPORT void fakeTsrScript(int serverInfoResult, const char* serverAddress, int userInfoResult,
@@ -56,6 +66,24 @@ FAKE_EXPORT void fakeTsrScript(int serverInfoResult, const char* serverAddress, 
     script.connectResult = connectResult;
     script.switchResult = switchResult;
     script.errorText = errorText;
+    calls.clear();
+}
+
+// For fuzzing: the server address, the channel name and the error text are
+// these bytes as they stand, cut only at the end of their buffer.
+FAKE_EXPORT void fakeTsrScriptRaw(int serverInfoResult, const char* serverBytes, size_t serverSize,
+                                  int userInfoResult, const char* userBytes, size_t userSize,
+                                  int connectResult, int switchResult, const char* errorBytes,
+                                  size_t errorSize) {
+    script = Script{};
+    script.raw = true;
+    script.serverInfoResult = serverInfoResult;
+    script.serverBytes.assign(serverBytes, serverSize);
+    script.userInfoResult = userInfoResult;
+    script.userBytes.assign(userBytes, userSize);
+    script.connectResult = connectResult;
+    script.switchResult = switchResult;
+    script.errorBytes.assign(errorBytes, errorSize);
     calls.clear();
 }
 
@@ -82,19 +110,32 @@ FAKE_EXPORT int tsrSwitchChannelName(const char* name, const char* password) {
 }
 FAKE_EXPORT int tsrGetLastError(char* text, int size) {
     record("error " + std::to_string(size));
+    if (script.raw) {
+        std::memcpy(text, script.errorBytes.data(),
+                    std::min(script.errorBytes.size(), size_t(size)));
+        return 0;
+    }
     // A text as long as the buffer comes without a terminator.
     const size_t n = std::min(script.errorText.size() + 1, size_t(size));
     std::memcpy(text, script.errorText.c_str(), n);
     return 0;
 }
-FAKE_EXPORT int tsrGetServerInfo(unsigned char* record496) {
+// Typed as the plug-in calls them: a call through another function type is
+// undefined.
+FAKE_EXPORT int tsrGetServerInfo(void* out) {
+    auto* record496 = static_cast<unsigned char*>(out);
     record(std::string("server info") + zeroed(record496, 496));
-    if (script.serverInfoResult == 0) fill(record496, 496, 362, script.serverAddress);
+    if (script.serverInfoResult == 0 && script.raw)
+        fillRaw(record496, 496, 362, script.serverBytes);
+    if (script.serverInfoResult == 0 && !script.raw)
+        fill(record496, 496, 362, script.serverAddress);
     return script.serverInfoResult;
 }
-FAKE_EXPORT int tsrGetUserInfo(unsigned char* record160) {
+FAKE_EXPORT int tsrGetUserInfo(void* out) {
+    auto* record160 = static_cast<unsigned char*>(out);
     record(std::string("user info") + zeroed(record160, 160));
-    if (script.userInfoResult == 0) fill(record160, 160, 70, script.channelName);
+    if (script.userInfoResult == 0 && script.raw) fillRaw(record160, 160, 70, script.userBytes);
+    if (script.userInfoResult == 0 && !script.raw) fill(record160, 160, 70, script.channelName);
     return script.userInfoResult;
 }
 

@@ -145,6 +145,74 @@ TEST_F(HttpDownloadTest, SilentServerWaitsButAStalledAnswerTimesOut) {
     EXPECT_EQ(readFile("serverlist.txt"), kGoodList);
 }
 
+// The clock starts with the answer's first byte, whole line or not; before
+// it the download waits however long the server is silent.
+TEST_F(HttpDownloadTest, TimeOutRunsOnceTheFirstByteIsIn) {
+    const struct {
+        const char* sent;
+        int early; // the state a poll inside the time-out gives
+        int late;  // and one after it
+    } cases[] = {
+        {"", HttpDownload::kWaiting, HttpDownload::kWaiting},
+        {"H", HttpDownload::kReceiving, HttpDownload::kFailed},
+        {"HTTP/1.1 2", HttpDownload::kReceiving, HttpDownload::kFailed},
+        {"HTTP/1.1 200 OK\r\n", HttpDownload::kReceiving, HttpDownload::kFailed},
+        {"HTTP/1.1 200 OK\r\n\r\nSERVER1 1.2", HttpDownload::kReceiving, HttpDownload::kFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        RawPeer peer;
+        startAt(peer);
+        const int fd = acceptRequest(peer);
+        peer.send(fd, c.sent);
+        // Polled until the bytes are surely read, the clock still inside the time-out.
+        test::pollUntil([&] { return download.poll(2, kTimeout) == c.early; },
+                        std::chrono::milliseconds(200));
+        EXPECT_EQ(download.poll(2, kTimeout), c.early);
+        EXPECT_EQ(download.poll(31.5, kTimeout), c.late);
+        if (c.late == HttpDownload::kFailed) {
+            EXPECT_EQ(download.errorText(), "Timeout reached");
+        }
+        EXPECT_EQ(readFile("serverlist.txt"), kGoodList);
+    }
+}
+
+TEST_F(HttpDownloadTest, PortInTheUrlIsUsedAndNamedInTheHostLine) {
+    RawPeer peer;
+    // The URL's port wins over the default one.
+    download.setPort("1");
+    const std::string host = "127.0.0.1:" + peer.port();
+    ASSERT_EQ(download.start("http://" + host + "/network/status.asp", dest(), 1),
+              HttpDownload::kWaiting);
+    const int fd = peer.accept();
+    std::string request;
+    test::pollUntil([&] {
+        download.poll(1, kTimeout);
+        char buf[1024];
+        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0) request.append(buf, size_t(n));
+        return request.find("\r\n\r\n") != std::string::npos;
+    });
+    EXPECT_EQ(request, "GET /network/status.asp HTTP/1.1\r\n"
+                       "Host: " +
+                           host +
+                           "\r\n"
+                           "Connection: close\r\n"
+                           "User-Agent: X-Wemp\r\n"
+                           "Cache-Control: max-age=0\r\n"
+                           "\r\n");
+
+    for (const char* bad :
+         {"http://127.0.0.1:0/x", "http://127.0.0.1:65536/x", "http://127.0.0.1:/x",
+          "http://127.0.0.1:+80/x", "http://127.0.0.1: 80/x", "http://:8080/x", "http://a:1:2/x",
+          "http://host.invalid:http/x"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(download.start(bad, dest(), 1), HttpDownload::kFailed);
+        EXPECT_EQ(download.errorText().compare(0, 14, "Invalid host '"), 0);
+    }
+    EXPECT_EQ(readFile("serverlist.txt"), kGoodList);
+}
+
 // Every answer that is not a complete 200 with a body keeps the old file.
 TEST_F(HttpDownloadTest, BadAnswersKeepTheOldFile) {
     const struct {
