@@ -83,10 +83,10 @@ void PilotClient::connect(const std::string& callsign, const std::string& vid,
 void PilotClient::disconnect() {
     const bool byPilot = session_.isSessionConnected();
     if (byPilot) session_.logoff();
-    // The log keeps why every session ended; the reason was already printed.
-    const std::string reason = byPilot ? "by the pilot" : session_.endReason();
-    logText("X-Wemp: Disconnected" + (reason.empty() ? std::string() : " (" + reason + ")") +
-            "\r\n");
+    // The log keeps why every session ended, once; a disconnect with no session
+    // and no reason left (at disable or stop) has nothing to add.
+    const std::string reason = byPilot ? "by the pilot" : session_.takeEndReason();
+    if (!reason.empty()) logText("X-Wemp: Disconnected (" + reason + ")\r\n");
     SoundPlayer::play("disconnect.wav");
     cduWindow_.print(kWhite, "Disconnected", true);
     messageOverlay_.addText(kWhite, "Disconnected");

@@ -77,9 +77,15 @@ class NetSession : public LineSocket {
     void pump(double now);
     void setConnectDeadline(double seconds) { connectDeadline_ = seconds; }
     double connectDeadline() const { return connectDeadline_; }
-    // Why the last session ended ("" while one is up or after a logoff); the
-    // same text was printed in red and written to the log.
+    // Why the last session ended ("" while one is up, after a logoff or once
+    // taken); the same text was printed in red.
     const std::string& endReason() const { return endReason_; }
+    // The end reason, once: the disconnect that logs it takes it.
+    std::string takeEndReason() {
+        std::string reason;
+        reason.swap(endReason_);
+        return reason;
+    }
     // The last poll stopped on its budget with lines still waiting.
     bool pollEndedOnBudget() const { return budgetSpent_; }
     void logoff();

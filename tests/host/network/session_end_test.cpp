@@ -46,6 +46,11 @@ TEST_F(SessionEndTest, ServerClosingIsShownAndLogged) {
     EXPECT_EQ(occurrences(host::log(), "Connection closed by the server"), 1u);
     EXPECT_NE(host::log().find("X-Wemp: Disconnected (Connection closed by the server)\r\n"),
               std::string::npos);
+    // The disconnects of disable and stop find no session: they log nothing more.
+    client->disconnect();
+    client->disconnect();
+    EXPECT_EQ(occurrences(host::log(), "Connection closed by the server"), 1u);
+    EXPECT_EQ(occurrences(host::log(), "X-Wemp: Disconnected"), 1u);
 }
 
 TEST_F(SessionEndTest, SilentServerEndsAtTheLoginDeadlineWhileFramesRunOn) {
