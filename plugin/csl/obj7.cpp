@@ -1,5 +1,6 @@
 // OBJ7 files: reading, levels of detail with smoothed normals, drawing.
 #include "plugin/csl/obj7.h"
+#include "plugin/csl/csl_loader.h"
 #include "plugin/csl/csl_textures.h"
 #include "plugin/csl/gl_api.h"
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 namespace xwemp {
@@ -461,24 +463,129 @@ void buildObjLods(ObjModel& model) {
         smoothNormals(l);
 }
 
+namespace {
+
+// Reads the file and builds its levels; what loading does off X-Plane's thread.
+bool readObjModel(const std::string& path, ObjModel& model) {
+    if (!readObj7File(path, model.object)) return false;
+    for (char& ch : model.object.textureName)
+        if (ch == '\\' || ch == ':') ch = '/';
+    model.path = path;
+    buildObjLods(model);
+    return true;
+}
+
+// The model's texture and night texture beside its file.
+std::string objTexturePath(const ObjModel& model, bool lit) {
+    const size_t slash = model.path.find_last_of("\\:/");
+    const std::string dir =
+        slash == std::string::npos ? std::string() : model.path.substr(0, slash + 1);
+    return dir + model.object.textureName + (lit ? "_LIT.png" : ".png");
+}
+
+int addToCache(std::unique_ptr<ObjModel> model) {
+    ModelCache& c = cache();
+    const int index = int(c.models.size());
+    c.byPath.emplace(model->path, index);
+    c.models.push_back(std::move(model));
+    return index;
+}
+
+struct ObjLoads {
+    std::map<std::string, std::vector<ObjDone>> waiting; // by path
+    unsigned generation = 0;
+};
+
+ObjLoads& objLoads() {
+    static ObjLoads l;
+    return l;
+}
+
+void finishObjLoad(const std::string& path, int index) {
+    ObjLoads& l = objLoads();
+    const auto it = l.waiting.find(path);
+    if (it == l.waiting.end()) return;
+    std::vector<ObjDone> waiters = std::move(it->second);
+    l.waiting.erase(it);
+    for (ObjDone& done : waiters)
+        done(index);
+}
+
+// X-Plane's thread: the file is read; its textures load next, and the model
+// joins the cache once both have an answer.
+void objRead(const std::string& path, unsigned generation, std::shared_ptr<ObjModel> model) {
+    if (generation != objLoads().generation) return;
+    if (!model) {
+        finishObjLoad(path, -1);
+        return;
+    }
+    auto remaining = std::make_shared<int>(2);
+    auto complete = [path, generation, model, remaining] {
+        if (--*remaining > 0 || generation != objLoads().generation) return;
+        const auto found = cache().byPath.find(path);
+        const int index = found != cache().byPath.end()
+                              ? found->second
+                              : addToCache(std::make_unique<ObjModel>(std::move(*model)));
+        finishObjLoad(path, index);
+    };
+    const std::string texture = objTexturePath(*model, false);
+    const std::string lit = objTexturePath(*model, true);
+    requestCslTexture(texture, [model, complete](int number) {
+        model->textureId = number;
+        complete();
+    });
+    requestCslTexture(lit, [model, complete](int number) {
+        model->litTextureId = number;
+        complete();
+    });
+}
+
+} // namespace
+
 int loadObjModel(const std::string& path) {
     ModelCache& c = cache();
     const auto found = c.byPath.find(path);
     if (found != c.byPath.end()) return found->second;
     auto model = std::make_unique<ObjModel>();
-    if (!readObj7File(path, model->object)) return -1;
-    for (char& ch : model->object.textureName)
-        if (ch == '\\' || ch == ':') ch = '/';
-    model->path = path;
-    const size_t slash = path.find_last_of("\\:/");
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    model->textureId = loadCslTexture(dir + model->object.textureName + ".png");
-    model->litTextureId = loadCslTexture(dir + model->object.textureName + "_LIT.png");
-    buildObjLods(*model);
-    const int index = int(c.models.size());
-    c.models.push_back(std::move(model));
-    c.byPath.emplace(path, index);
-    return index;
+    if (!readObjModel(path, *model)) return -1;
+    model->textureId = loadCslTexture(objTexturePath(*model, false));
+    model->litTextureId = loadCslTexture(objTexturePath(*model, true));
+    return addToCache(std::move(model));
+}
+
+void requestObjModel(const std::string& path, ObjDone done) {
+    ModelCache& c = cache();
+    const auto found = c.byPath.find(path);
+    if (found != c.byPath.end()) {
+        done(found->second);
+        return;
+    }
+    ObjLoads& l = objLoads();
+    auto& waiters = l.waiting[path];
+    waiters.push_back(std::move(done));
+    if (waiters.size() > 1) return;
+    const unsigned generation = l.generation;
+    cslLoader().post([path, generation]() -> CslLoader::Completion {
+        auto model = std::make_shared<ObjModel>();
+        bool ok = false;
+        try {
+            ok = readObjModel(path, *model);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+        if (!ok) model.reset();
+        return [path, generation, model] { objRead(path, generation, model); };
+    });
+}
+
+void dropObjModelLoads() {
+    ObjLoads& l = objLoads();
+    l.waiting.clear();
+    ++l.generation;
+}
+
+size_t objModelLoadsUnderWay() {
+    return objLoads().waiting.size();
 }
 
 const ObjModel* objModel(int index) {
@@ -567,6 +674,7 @@ void drawObjModel(int index, int texture, int litTexture, float distance) {
 }
 
 void resetObjModelsForTests() {
+    dropObjModelLoads();
     cache() = ModelCache();
 }
 
