@@ -174,10 +174,10 @@ int ensureModelLoaded(CslModel& model) {
             m->objIndex = index;
             if (index == -1)
                 logText("VUD WARNING: the model " + m->path + " failed to dynamic load.\n");
-            else
-                requestModelTextures(*m);
         });
     }
+    // Once the file has loaded; again after a stop dropped these loads.
+    if (model.objTried && !model.objLoading && model.objIndex != -1) requestModelTextures(model);
     if (model.kind == 0) return model.slot;
     if (model.kind == 1) {
         if (model.objLoading) return 0;

@@ -290,4 +290,23 @@ TEST_F(AsyncLoads, LoadsPendingAtStopLeaveNoThreadAndLoadAgainLater) {
     EXPECT_FALSE(cslLoading());
 }
 
+TEST_F(AsyncLoads, APackageTextureDroppedAtStopIsAskedForAgain) {
+    model("plane", 64);
+    model("livery", 1024);
+    init("OBJECT P/plane.obj\nTEXTURE P/livery.png\nICAO A320\n");
+    Traffic ahead;
+    CslModel& m = modelOf(add(ahead, "A320"));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((!m.objTried || m.objLoading) && std::chrono::steady_clock::now() < end)
+        host::runFrames(1);
+    // The file has loaded in this frame; its livery was asked for then.
+    ASSERT_GE(m.objIndex, 0);
+    ASSERT_TRUE(m.textureLoading);
+    cslStopLoading();
+    EXPECT_FALSE(m.loading());
+    framesUntilLoaded();
+    EXPECT_NE(m.textureId, 0);
+    EXPECT_NE(m.textureId, objModel(m.objIndex)->textureId);
+}
+
 } // namespace
