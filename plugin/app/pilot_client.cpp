@@ -2,6 +2,7 @@
 #include "plugin/app/chat_hooks.h"
 #include "plugin/app/flight_plan_hooks.h"
 #include "plugin/core/folders.h"
+#include "plugin/csl/csl.h"
 #include "plugin/network/handshake.h"
 #include "plugin/network/radio_text.h"
 #include "plugin/core/ini_file.h"
@@ -240,6 +241,8 @@ void PilotClient::stop() {
         voiceControl_.quit(voiceLibraryLoaded_, &voiceClientQuit_);
     }
     disconnect();
+    // No thread of ours outlives the plug-in.
+    cslStopLoading();
     debugConsole_.destroyWindows();
     cduWindow_.destroyWindow();
     messageOverlay_.destroyWindow();
@@ -288,6 +291,7 @@ std::string PilotClient::statusPageUrl() const {
 
 void PilotClient::onDisable() {
     disconnect();
+    cslStopLoading();
 }
 
 void PilotClient::fileFlightPlan() {

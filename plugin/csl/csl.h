@@ -97,6 +97,14 @@ void cslSetActiveAircraftCount(int count);
 // The aircraft file of each multiplayer slot; entry 0 is the user's aircraft.
 const std::vector<std::string>& cslSlotModels();
 
+// Ends the thread that reads models and textures, dropping the loads under
+// way; the models they were for are asked for again when next drawn. For
+// XPluginStop and XPluginDisable.
+void cslStopLoading();
+// Whether that thread runs, and the loads it has not finished.
+bool cslLoading();
+size_t cslLoadsUnderWay();
+
 // Forgets every plane, observer and the stored init result, as unloading the
 // plug-in does: for tests that run several simulators in one process.
 void cslResetForTests();

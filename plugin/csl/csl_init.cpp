@@ -1,6 +1,8 @@
 // Start of the library: loading once per process, taking X-Plane's
 // multiplayer slots, and the draw callbacks.
 #include "plugin/csl/csl_state.h"
+#include "plugin/csl/csl_loader.h"
+#include "plugin/csl/csl_textures.h"
 
 #include "plugin/core/log.h"
 
@@ -9,6 +11,7 @@
 #include "XPLMPlugin.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -111,7 +114,17 @@ int cslGaugeDrawCallback(int, int, void* refcon) {
     return 1;
 }
 
+void pumpCslLoads() {
+    // The share of a frame that finished loads may take; what is left waits
+    // for the next frame.
+    constexpr auto kBudget = std::chrono::milliseconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + kBudget;
+    cslLoader().runCompletions();
+    pumpCslTextures(deadline);
+}
+
 int cslPlaneDrawCallback(int, int isBefore, void* refcon) {
+    pumpCslLoads();
     const CslState& s = cslState();
     if (s.renderer)
         s.renderer(s.rendererRefcon, isBefore, refcon);

@@ -84,18 +84,6 @@ void drawPlane(CslModel& model, float distance, const RenderRecord& r, int pass)
         if (model.slot > 0 && model.slot < total)
             XPLMDrawAircraft(model.slot, r.x, r.y, r.z, r.pitch, r.roll, r.heading, r.full, &state);
     } else if (pass == 1 && model.objIndex != -1) {
-        if (model.hasTexture && !model.textureTried) {
-            model.textureTried = true;
-            model.textureId = loadCslTexture(model.texturePath);
-            if (!model.textureId)
-                logText("Texture " + model.texturePath + " failed to dynamic load.\n");
-        }
-        if (model.hasLitTexture && !model.litTextureTried) {
-            model.litTextureTried = true;
-            model.litTextureId = loadCslTexture(model.litTexturePath);
-            if (!model.litTextureId)
-                logText("Texture LIT " + model.litTexturePath + " failed to dynamic load.\n");
-        }
         const float lodDistance = !r.full && distance <= 10000 ? 10000 : distance;
         drawObjModel(model.objIndex, model.textureId, model.litTextureId, lodDistance);
     } else if (pass == 2 && model.objIndex != -1) {
@@ -152,15 +140,47 @@ bool projectToScreen(const CullState& c, float x, float y, float z, const float 
     return true;
 }
 
+namespace {
+
+// The package's own textures of a model whose file has loaded.
+void requestModelTextures(CslModel& model) {
+    CslModel* m = &model;
+    if (model.hasTexture && !model.textureTried) {
+        model.textureTried = model.textureLoading = true;
+        requestCslTexture(model.texturePath, [m](int number) {
+            m->textureLoading = false;
+            m->textureId = number;
+            if (!number) logText("Texture " + m->texturePath + " failed to dynamic load.\n");
+        });
+    }
+    if (model.hasLitTexture && !model.litTextureTried) {
+        model.litTextureTried = model.litTextureLoading = true;
+        requestCslTexture(model.litTexturePath, [m](int number) {
+            m->litTextureLoading = false;
+            m->litTextureId = number;
+            if (!number) logText("Texture LIT " + m->litTexturePath + " failed to dynamic load.\n");
+        });
+    }
+}
+
+} // namespace
+
 int ensureModelLoaded(CslModel& model) {
     if (model.objPending && !model.objTried) {
-        model.objTried = true;
-        model.objIndex = loadObjModel(model.path);
-        if (model.objIndex == -1)
-            logText("VUD WARNING: the model " + model.path + " failed to dynamic load.\n");
+        model.objTried = model.objLoading = true;
+        CslModel* m = &model;
+        requestObjModel(model.path, [m](int index) {
+            m->objLoading = false;
+            m->objIndex = index;
+            if (index == -1)
+                logText("VUD WARNING: the model " + m->path + " failed to dynamic load.\n");
+        });
     }
+    // Once the file has loaded; again after a stop dropped these loads.
+    if (model.objTried && !model.objLoading && model.objIndex != -1) requestModelTextures(model);
     if (model.kind == 0) return model.slot;
     if (model.kind == 1) {
+        if (model.objLoading) return 0;
         if (model.textureId != 0) return model.textureId;
         return model.objIndex == -1 ? 0 : objModelTexture(model.objIndex);
     }
@@ -315,8 +335,14 @@ void renderPlanes() {
             } else if (rec.model->kind == 0) {
                 r.slotGroup.push_back({ensureModelLoaded(*rec.model), walk});
             } else if (rec.model->kind == 1) {
-                r.objectGroup.push_back({ensureModelLoaded(*rec.model), walk});
-                r.lightList.push_back(i);
+                // Drawn from the frame its file and textures have loaded;
+                // until then the plane is not drawn (its label and TCAS
+                // position are).
+                const int key = ensureModelLoaded(*rec.model);
+                if (!rec.model->loading()) {
+                    r.objectGroup.push_back({key, walk});
+                    r.lightList.push_back(i);
+                }
             }
         }
         if (rec.tcas && t < tcasSlots) {

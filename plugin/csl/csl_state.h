@@ -32,6 +32,12 @@ struct CslModel {
     std::string litTexturePath;
     bool litTextureTried = false;
     int litTextureId = 0;
+    // Asked of the loading thread and not answered yet: the model is not
+    // drawn meanwhile.
+    bool objLoading = false;
+    bool textureLoading = false;
+    bool litTextureLoading = false;
+    bool loading() const { return objLoading || textureLoading || litTextureLoading; }
 };
 
 // Key -> model number, built once when its package has been read. The keys
@@ -81,8 +87,8 @@ class CslKeyTable {
         int model;
     };
     std::vector<char> keys_;
-    std::vector<Slot> slots_;      // in the order the keys came
-    std::vector<size_t> buckets_;  // slot + 1; 0 is free
+    std::vector<Slot> slots_;           // in the order the keys came
+    std::vector<size_t> buckets_;       // slot + 1; 0 is free
     mutable std::vector<size_t> order_; // slots by key, once iterated
 
     Entry entry(size_t slot) const {
@@ -216,6 +222,9 @@ void splitCslTokens(const char* text, std::vector<std::string>& out, int maximum
 bool cslLogsMatching();
 
 bool loadLightTexture(const std::string& lightsPath);
+// What finished loading becomes usable: X-Plane's thread, at the start of
+// the plane draw callback, within a small budget of time.
+void pumpCslLoads();
 // The built-in renderer, run in the airplanes phase.
 void renderPlanes();
 void initRenderer();

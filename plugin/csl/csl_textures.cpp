@@ -1,5 +1,6 @@
 // PNG and BMP readers, halving, magenta keying and the upload to OpenGL.
 #include "plugin/csl/csl_textures.h"
+#include "plugin/csl/csl_loader.h"
 #include "plugin/csl/csl_state.h"
 #include "plugin/csl/gl_api.h"
 
@@ -23,10 +24,12 @@
 #include <png.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <new>
 #include <vector>
@@ -321,36 +324,69 @@ int convertMagentaToAlpha(ImageData& image) {
     return 0;
 }
 
-bool loadTextureFile(const std::string& path, int texture, bool magentaToAlpha, bool repeat,
-                     bool mipmaps, int* width, int* height, int halvings) {
+bool isPowerOfTwo(int32_t n) {
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+TextureLevels::Level nextMipmapLevel(const TextureLevels::Level& level, int channels) {
+    TextureLevels::Level next;
+    next.width = level.width > 1 ? level.width / 2 : 1;
+    next.height = level.height > 1 ? level.height / 2 : 1;
+    const size_t c = size_t(channels);
+    next.pixels.resize(size_t(next.width) * size_t(next.height) * c);
+    const uint8_t* in = level.pixels.data();
+    uint8_t* out = next.pixels.data();
+    const size_t stride = size_t(level.width) * c;
+    if (level.width > 1 && level.height > 1) {
+        // A 2 x 2 box, rounded to nearest.
+        for (int32_t y = 0; y < next.height; ++y) {
+            const uint8_t* r0 = in + size_t(2 * y) * stride;
+            const uint8_t* r1 = r0 + stride;
+            for (int32_t x = 0; x < next.width; ++x, r0 += 2 * c, r1 += 2 * c)
+                for (size_t k = 0; k < c; ++k)
+                    *out++ = uint8_t((r0[k] + r0[c + k] + r1[k] + r1[c + k] + 2) / 4);
+        }
+    } else {
+        // One row or one column: pairs along it.
+        const size_t step = level.width > 1 ? c : stride;
+        const size_t count = size_t(next.width) * size_t(next.height);
+        for (size_t i = 0; i < count; ++i, in += 2 * step)
+            for (size_t k = 0; k < c; ++k)
+                *out++ = uint8_t((in[k] + in[step + k]) / 2);
+    }
+    return next;
+}
+
+bool decodeTextureFile(const std::string& path, bool magentaToAlpha, bool mipmaps, int halvings,
+                       TextureLevels& out) {
     ImageData image;
     if (readPngImage(path, image) != 0 && readBmpImage(path, image) != 0) return false;
     for (int n = 0; n < halvings && (image.width > 1 || image.height > 1); ++n)
         halveImage(image);
     if (magentaToAlpha && convertMagentaToAlpha(image) != 0) return false;
     if (image.padding != 0) return false;
-    if (width) *width = image.width;
-    if (height) *height = image.height;
-    // Without a current context (a stand-in that only records drawing)
-    // there is nothing to upload into; GLU would read a null version text.
-    if (!glGetString(GL_VERSION)) return true;
-    XPLMBindTexture2d(texture, 0);
     const int c = image.channels;
-    const size_t count = size_t(image.width) * size_t(image.height);
-    uint8_t* p = image.pixels.get();
-    for (size_t i = 0; i < count; ++i, p += c)
-        std::swap(p[0], p[2]);
-    const GLenum format = c == 4 ? GL_RGBA : GL_RGB;
-    // Rows of an RGB image need not be 4-byte aligned.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (mipmaps)
-        gluBuild2DMipmaps(GL_TEXTURE_2D, c, image.width, image.height, format, GL_UNSIGNED_BYTE,
-                          image.pixels.get());
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), image.width, image.height, 0, format,
-                     GL_UNSIGNED_BYTE, image.pixels.get());
-    glPopClientAttrib();
+    TextureLevels::Level base;
+    base.width = image.width;
+    base.height = image.height;
+    const size_t bytes = size_t(image.width) * size_t(image.height) * size_t(c);
+    base.pixels.assign(image.pixels.get(), image.pixels.get() + bytes);
+    for (size_t i = 0; i + size_t(c) <= bytes; i += size_t(c))
+        std::swap(base.pixels[i], base.pixels[i + 2]);
+    out.channels = c;
+    out.levels.clear();
+    out.levels.push_back(std::move(base));
+    // GLU scales a side that is not a power of two first; such an image is
+    // left to GLU at upload.
+    if (mipmaps && isPowerOfTwo(image.width) && isPowerOfTwo(image.height))
+        while (out.levels.back().width > 1 || out.levels.back().height > 1)
+            out.levels.push_back(nextMipmapLevel(out.levels.back(), c));
+    return true;
+}
+
+namespace {
+
+void setTextureParameters(bool mipmaps, bool repeat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mipmaps ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR);
@@ -358,6 +394,38 @@ bool loadTextureFile(const std::string& path, int texture, bool magentaToAlpha, 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (const GLenum error = glGetError()) logPrintf("Texture load got OGL err: %d\n", int(error));
+}
+
+GLenum formatOf(int channels) {
+    return channels == 4 ? GL_RGBA : GL_RGB;
+}
+
+} // namespace
+
+bool loadTextureFile(const std::string& path, int texture, bool magentaToAlpha, bool repeat,
+                     bool mipmaps, int* width, int* height, int halvings) {
+    TextureLevels decoded;
+    if (!decodeTextureFile(path, magentaToAlpha, false, halvings, decoded)) return false;
+    TextureLevels::Level& image = decoded.levels[0];
+    if (width) *width = image.width;
+    if (height) *height = image.height;
+    // Without a current context (a stand-in that only records drawing)
+    // there is nothing to upload into; GLU would read a null version text.
+    if (!glGetString(GL_VERSION)) return true;
+    XPLMBindTexture2d(texture, 0);
+    const int c = decoded.channels;
+    const GLenum format = formatOf(c);
+    // Rows of an RGB image need not be 4-byte aligned.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (mipmaps)
+        gluBuild2DMipmaps(GL_TEXTURE_2D, c, image.width, image.height, format, GL_UNSIGNED_BYTE,
+                          image.pixels.data());
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), image.width, image.height, 0, format,
+                     GL_UNSIGNED_BYTE, image.pixels.data());
+    glPopClientAttrib();
+    setTextureParameters(mipmaps, repeat);
     return true;
 }
 
@@ -384,12 +452,171 @@ bool loadLightTexture(const std::string& path) {
     return t.lightTexture != 0;
 }
 
+namespace {
+
+// A level larger than this goes up in bands of rows, one band a step.
+constexpr size_t kUploadBandBytes = size_t(1) << 20;
+
+struct Upload {
+    std::string path;
+    int number = 0;
+    std::shared_ptr<TextureLevels> data;
+    size_t level = 0;
+    int32_t row = 0; // of the level, the next to go up
+};
+
+struct TextureLoads {
+    std::map<std::string, std::vector<TextureDone>> waiting; // by path
+    std::deque<Upload> uploads;
+    unsigned generation = 0;
+    GLint maxSize = 0;
+};
+
+TextureLoads& loads() {
+    static TextureLoads l;
+    return l;
+}
+
+void finishLoad(const std::string& path, int number) {
+    TextureLoads& l = loads();
+    if (number) textures().cache.emplace(path, number);
+    const auto it = l.waiting.find(path);
+    if (it == l.waiting.end()) return;
+    std::vector<TextureDone> waiters = std::move(it->second);
+    l.waiting.erase(it);
+    for (TextureDone& done : waiters)
+        done(number);
+}
+
+// One step of an upload; true when the texture is complete.
+bool uploadStep(Upload& u) {
+    if (!glGetString(GL_VERSION)) return true;
+    TextureLoads& l = loads();
+    const TextureLevels& data = *u.data;
+    const int c = data.channels;
+    const GLenum format = formatOf(c);
+    XPLMBindTexture2d(u.number, 0);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const TextureLevels::Level& level = data.levels[u.level];
+    if (l.maxSize == 0) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &l.maxSize);
+    bool complete = false;
+    if (u.level == 0 && u.row == 0 &&
+        (data.levels.size() == 1 || level.width > l.maxSize || level.height > l.maxSize) &&
+        (level.width > 1 || level.height > 1)) {
+        // No levels of our own (a side not a power of two) or larger than
+        // this driver takes: GLU scales as it must.
+        gluBuild2DMipmaps(GL_TEXTURE_2D, c, level.width, level.height, format, GL_UNSIGNED_BYTE,
+                          level.pixels.data());
+        complete = true;
+    } else {
+        const size_t rowBytes = size_t(level.width) * size_t(c);
+        if (level.pixels.size() <= kUploadBandBytes) {
+            glTexImage2D(GL_TEXTURE_2D, GLint(u.level), c, level.width, level.height, 0, format,
+                         GL_UNSIGNED_BYTE, level.pixels.data());
+            u.row = level.height;
+        } else {
+            if (u.row == 0)
+                glTexImage2D(GL_TEXTURE_2D, GLint(u.level), c, level.width, level.height, 0, format,
+                             GL_UNSIGNED_BYTE, nullptr);
+            const int32_t band = std::min<int32_t>(
+                level.height - u.row, int32_t(std::max<size_t>(1, kUploadBandBytes / rowBytes)));
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(u.level), 0, u.row, level.width, band, format,
+                            GL_UNSIGNED_BYTE, level.pixels.data() + size_t(u.row) * rowBytes);
+            u.row += band;
+        }
+        if (u.row == level.height) {
+            ++u.level;
+            u.row = 0;
+        }
+        complete = u.level == data.levels.size();
+    }
+    glPopClientAttrib();
+    if (complete) setTextureParameters(true, false);
+    return complete;
+}
+
+void textureDecoded(const std::string& path, int number, unsigned generation,
+                    std::shared_ptr<TextureLevels> data) {
+    TextureLoads& l = loads();
+    if (generation != l.generation) return;
+    if (!data) {
+        finishLoad(path, 0);
+        return;
+    }
+    Upload u;
+    u.path = path;
+    u.number = number;
+    u.data = std::move(data);
+    l.uploads.push_back(std::move(u));
+}
+
+} // namespace
+
+void requestCslTexture(const std::string& path, TextureDone done) {
+    const auto& cache = textures().cache;
+    const auto cached = cache.find(path);
+    if (cached != cache.end()) {
+        done(cached->second);
+        return;
+    }
+    TextureLoads& l = loads();
+    auto& waiters = l.waiting[path];
+    waiters.push_back(std::move(done));
+    if (waiters.size() > 1) return;
+    int number = 0;
+    XPLMGenerateTextureNumbers(&number, 1);
+    const CslState& s = cslState();
+    const int resolution = s.intPref ? s.intPref("planes", "resolution", 3) : 3;
+    const int halvings = 5 - resolution;
+    const unsigned generation = l.generation;
+    cslLoader().post([path, number, halvings, generation]() -> CslLoader::Completion {
+        auto data = std::make_shared<TextureLevels>();
+        bool ok = false;
+        try {
+            ok = decodeTextureFile(path, true, true, halvings, *data);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+        if (!ok) data.reset();
+        return [path, number, generation, data] { textureDecoded(path, number, generation, data); };
+    });
+}
+
+bool pumpCslTextures(std::chrono::steady_clock::time_point deadline) {
+    TextureLoads& l = loads();
+    while (!l.uploads.empty()) {
+        Upload& u = l.uploads.front();
+        if (uploadStep(u)) {
+            const std::string path = std::move(u.path);
+            const int number = u.number;
+            l.uploads.pop_front();
+            finishLoad(path, number);
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+    }
+    return l.uploads.empty();
+}
+
+void dropCslTextureLoads() {
+    TextureLoads& l = loads();
+    l.waiting.clear();
+    l.uploads.clear();
+    ++l.generation;
+}
+
+size_t cslTextureLoadsUnderWay() {
+    return loads().waiting.size();
+}
+
 int lightTextureId() {
     const int id = textures().lightTexture;
     return id == -1 ? 0 : id;
 }
 
 void resetTexturesForTests() {
+    dropCslTextureLoads();
+    loads().maxSize = 0;
     textures() = TextureState();
 }
 

@@ -1,8 +1,11 @@
 #pragma once
 // Images read from PNG and BMP files and the textures made from them.
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace xwemp {
 
@@ -35,8 +38,43 @@ void halveImage(ImageData& image);
 int convertMagentaToAlpha(ImageData& image);
 bool loadTextureFile(const std::string& path, int texture, bool magentaToAlpha, bool repeat,
                      bool mipmaps, int* width, int* height, int halvings);
-// A cached texture number for the file; 0 when it cannot be loaded.
+// A cached texture number for the file; 0 when it cannot be loaded. Reads
+// and uploads at once: for the light sprite at start, never inside a frame.
 int loadCslTexture(const std::string& path, bool lightSprite = false);
+
+// A texture file made ready for OpenGL without touching it: decoded, halved,
+// keyed, in upload byte order (red first), with its mipmap levels.
+struct TextureLevels {
+    struct Level {
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint8_t> pixels; // rows bottom up, no padding
+    };
+    int32_t channels = 0;
+    std::vector<Level> levels; // the full size first
+};
+// False when the file cannot be used. Runs on any thread.
+bool decodeTextureFile(const std::string& path, bool magentaToAlpha, bool mipmaps, int halvings,
+                       TextureLevels& out);
+// The next mipmap level of a power-of-two level, as GLU's mipmapper makes it.
+TextureLevels::Level nextMipmapLevel(const TextureLevels::Level& level, int channels);
+bool isPowerOfTwo(int32_t n);
+
+// Called with the texture number, 0 when the file could not be used.
+using TextureDone = std::function<void(int)>;
+// The cached texture at once; otherwise the file is read and decoded on the
+// loading thread and uploaded by pumpCslTextures, and done runs then. Two
+// requests for one file share one load; a failed file is tried again by a
+// later request.
+void requestCslTexture(const std::string& path, TextureDone done);
+// Uploads decoded textures until the deadline has passed (at least one
+// step); X-Plane's thread, with its context current. True when nothing is
+// left to upload.
+bool pumpCslTextures(std::chrono::steady_clock::time_point deadline);
+// Forgets the loads under way (their numbers are not reused); their
+// requesters are not called.
+void dropCslTextureLoads();
+size_t cslTextureLoadsUnderWay();
 int lightTextureId();
 // Forgets every texture, as unloading the plug-in does.
 void resetTexturesForTests();

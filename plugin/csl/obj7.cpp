@@ -1,5 +1,6 @@
 // OBJ7 files: reading, levels of detail with smoothed normals, drawing.
 #include "plugin/csl/obj7.h"
+#include "plugin/csl/csl_loader.h"
 #include "plugin/csl/csl_textures.h"
 #include "plugin/csl/gl_api.h"
 
@@ -7,11 +8,13 @@
 #include "XPLMGraphics.h"
 #include "sdk/win/files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <new>
 #include <unordered_map>
 
 namespace xwemp {
@@ -113,8 +116,9 @@ bool readVersion7(Obj7Scanner& scanner, Obj7Object& object) {
         } else if (row.kind == 2) {
             long remaining = row.count;
             if (row.count < 0) remaining = words.size() > 1 ? std::atol(words[1].c_str()) : 0;
-            // The run ends once the count is used up, even by a two-vertex line.
-            while (remaining > 0) {
+            // A two-vertex line with one vertex left overshoots the count;
+            // the run then goes on to the end of the file.
+            while (remaining != 0) {
                 scanner.next();
                 if (scanner.atEnd()) break;
                 splitObjWords(scanner.currentLine(), words);
@@ -222,6 +226,39 @@ VertexKey keyOf(const float* v, int count) {
     return k;
 }
 
+// Once every normal of a group holds one value v with v + v == v (a zero,
+// an infinity or NaN) in each component, further sums change nothing: a
+// large group of shared corners stops there instead of running k^2 sums.
+bool settled(const std::vector<float>& pool, const std::vector<uint32_t>& group) {
+    const float* first = &pool[size_t(group[0]) * 8 + 5];
+    for (int k = 0; k < 3; ++k) {
+        const float v = first[k];
+        uint32_t bits = 0, doubled = 0;
+        const float sum = v + v;
+        std::memcpy(&bits, &v, sizeof v);
+        std::memcpy(&doubled, &sum, sizeof sum);
+        if (bits != doubled) return false;
+    }
+    for (uint32_t i : group)
+        if (std::memcmp(&pool[size_t(i) * 8 + 5], first, 3 * sizeof(float)) != 0) return false;
+    return true;
+}
+
+// The pairwise sums of one group (ascending pool indices), in pair order.
+void sumPairs(std::vector<float>& pool, const std::vector<uint32_t>& group) {
+    const size_t k = group.size();
+    for (size_t i = 0; i < k; ++i) {
+        if (settled(pool, group)) return;
+        float* ni = &pool[size_t(group[i]) * 8 + 5];
+        for (size_t j = 0; j < k; ++j) {
+            if (j == i) continue;
+            float* nj = &pool[size_t(group[j]) * 8 + 5];
+            for (int c = 0; c < 3; ++c)
+                ni[c] = nj[c] = ni[c] + nj[c];
+        }
+    }
+}
+
 void smoothNormals(ObjLod& lod) {
     std::vector<float>& p = lod.vertexPool;
     const size_t count = p.size() / 8;
@@ -242,26 +279,32 @@ void smoothNormals(ObjLod& lod) {
             for (int k = 0; k < 3; ++k)
                 v[5 + k] += n[k];
     }
-    // Vertices at one position share the sum of their normals.
+    // Every ordered pair (i, j) of vertices at one position, i the outer
+    // loop, sets both normals to their sum, in place. Pairs at different
+    // positions change nothing, so the order is replayed within each group
+    // of equal positions (NaN equals nothing and joins no group).
     std::unordered_map<VertexKey, std::vector<uint32_t>, VertexKeyHash> groups;
-    for (uint32_t i = 0; i < count; ++i)
-        groups[keyOf(at(i), 3)].push_back(i);
-    for (const auto& group : groups) {
-        if (group.second.size() < 2) continue;
-        float sum[3] = {0, 0, 0};
-        for (uint32_t i : group.second)
-            for (int k = 0; k < 3; ++k)
-                sum[k] += at(i)[5 + k];
-        for (uint32_t i : group.second)
-            for (int k = 0; k < 3; ++k)
-                at(i)[5 + k] = sum[k];
+    for (uint32_t i = 0; i < count; ++i) {
+        const float* v = at(i);
+        if (v[0] == v[0] && v[1] == v[1] && v[2] == v[2]) groups[keyOf(v, 3)].push_back(i);
     }
+    for (auto& group : groups)
+        if (group.second.size() > 1) sumPairs(p, group.second);
     for (uint32_t i = 0; i < count; ++i) {
         float* n = at(i) + 5;
         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (length > 0 && std::isfinite(length))
+        if (length > 0 && std::isfinite(length)) {
             for (int k = 0; k < 3; ++k)
                 n[k] /= length;
+        } else if (std::isinf(length) && std::isfinite(n[0]) && std::isfinite(n[1]) &&
+                   std::isfinite(n[2])) {
+            // The sums of a large group outgrow the float square; their
+            // direction still holds.
+            const double x = n[0], y = n[1], z = n[2];
+            const double big = std::sqrt(x * x + y * y + z * z);
+            for (int k = 0; k < 3; ++k)
+                n[k] = float(n[k] / big);
+        }
     }
 }
 
@@ -373,11 +416,18 @@ void buildObjLods(ObjModel& model) {
             v.clear();
             for (const Obj7PolygonVertex& p : c.polygonVertices) {
                 const float values[5] = {p.x, p.y, p.z, p.s, p.t};
-                const auto found =
-                    pool.emplace(keyOf(values, 5), uint32_t(l.vertexPool.size() / 8));
-                if (found.second)
+                const uint32_t next = uint32_t(l.vertexPool.size() / 8);
+                bool isNew = true;
+                // A NaN equals no vertex, itself included: it always gets its own.
+                if (std::none_of(values, values + 5, [](float f) { return f != f; })) {
+                    const auto found = pool.emplace(keyOf(values, 5), next);
+                    isNew = found.second;
+                    v.push_back(found.first->second);
+                } else {
+                    v.push_back(next);
+                }
+                if (isNew)
                     l.vertexPool.insert(l.vertexPool.end(), {p.x, p.y, p.z, p.s, p.t, 0, 0, 0});
-                v.push_back(found.first->second);
             }
             auto tri = [&](uint32_t a, uint32_t b, uint32_t c3) {
                 l.indices.insert(l.indices.end(), {a, b, c3});
@@ -413,24 +463,129 @@ void buildObjLods(ObjModel& model) {
         smoothNormals(l);
 }
 
+namespace {
+
+// Reads the file and builds its levels; what loading does off X-Plane's thread.
+bool readObjModel(const std::string& path, ObjModel& model) {
+    if (!readObj7File(path, model.object)) return false;
+    for (char& ch : model.object.textureName)
+        if (ch == '\\' || ch == ':') ch = '/';
+    model.path = path;
+    buildObjLods(model);
+    return true;
+}
+
+// The model's texture and night texture beside its file.
+std::string objTexturePath(const ObjModel& model, bool lit) {
+    const size_t slash = model.path.find_last_of("\\:/");
+    const std::string dir =
+        slash == std::string::npos ? std::string() : model.path.substr(0, slash + 1);
+    return dir + model.object.textureName + (lit ? "_LIT.png" : ".png");
+}
+
+int addToCache(std::unique_ptr<ObjModel> model) {
+    ModelCache& c = cache();
+    const int index = int(c.models.size());
+    c.byPath.emplace(model->path, index);
+    c.models.push_back(std::move(model));
+    return index;
+}
+
+struct ObjLoads {
+    std::map<std::string, std::vector<ObjDone>> waiting; // by path
+    unsigned generation = 0;
+};
+
+ObjLoads& objLoads() {
+    static ObjLoads l;
+    return l;
+}
+
+void finishObjLoad(const std::string& path, int index) {
+    ObjLoads& l = objLoads();
+    const auto it = l.waiting.find(path);
+    if (it == l.waiting.end()) return;
+    std::vector<ObjDone> waiters = std::move(it->second);
+    l.waiting.erase(it);
+    for (ObjDone& done : waiters)
+        done(index);
+}
+
+// X-Plane's thread: the file is read; its textures load next, and the model
+// joins the cache once both have an answer.
+void objRead(const std::string& path, unsigned generation, std::shared_ptr<ObjModel> model) {
+    if (generation != objLoads().generation) return;
+    if (!model) {
+        finishObjLoad(path, -1);
+        return;
+    }
+    auto remaining = std::make_shared<int>(2);
+    auto complete = [path, generation, model, remaining] {
+        if (--*remaining > 0 || generation != objLoads().generation) return;
+        const auto found = cache().byPath.find(path);
+        const int index = found != cache().byPath.end()
+                              ? found->second
+                              : addToCache(std::make_unique<ObjModel>(std::move(*model)));
+        finishObjLoad(path, index);
+    };
+    const std::string texture = objTexturePath(*model, false);
+    const std::string lit = objTexturePath(*model, true);
+    requestCslTexture(texture, [model, complete](int number) {
+        model->textureId = number;
+        complete();
+    });
+    requestCslTexture(lit, [model, complete](int number) {
+        model->litTextureId = number;
+        complete();
+    });
+}
+
+} // namespace
+
 int loadObjModel(const std::string& path) {
     ModelCache& c = cache();
     const auto found = c.byPath.find(path);
     if (found != c.byPath.end()) return found->second;
     auto model = std::make_unique<ObjModel>();
-    if (!readObj7File(path, model->object)) return -1;
-    for (char& ch : model->object.textureName)
-        if (ch == '\\' || ch == ':') ch = '/';
-    model->path = path;
-    const size_t slash = path.find_last_of("\\:/");
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    model->textureId = loadCslTexture(dir + model->object.textureName + ".png");
-    model->litTextureId = loadCslTexture(dir + model->object.textureName + "_LIT.png");
-    buildObjLods(*model);
-    const int index = int(c.models.size());
-    c.models.push_back(std::move(model));
-    c.byPath.emplace(path, index);
-    return index;
+    if (!readObjModel(path, *model)) return -1;
+    model->textureId = loadCslTexture(objTexturePath(*model, false));
+    model->litTextureId = loadCslTexture(objTexturePath(*model, true));
+    return addToCache(std::move(model));
+}
+
+void requestObjModel(const std::string& path, ObjDone done) {
+    ModelCache& c = cache();
+    const auto found = c.byPath.find(path);
+    if (found != c.byPath.end()) {
+        done(found->second);
+        return;
+    }
+    ObjLoads& l = objLoads();
+    auto& waiters = l.waiting[path];
+    waiters.push_back(std::move(done));
+    if (waiters.size() > 1) return;
+    const unsigned generation = l.generation;
+    cslLoader().post([path, generation]() -> CslLoader::Completion {
+        auto model = std::make_shared<ObjModel>();
+        bool ok = false;
+        try {
+            ok = readObjModel(path, *model);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+        if (!ok) model.reset();
+        return [path, generation, model] { objRead(path, generation, model); };
+    });
+}
+
+void dropObjModelLoads() {
+    ObjLoads& l = objLoads();
+    l.waiting.clear();
+    ++l.generation;
+}
+
+size_t objModelLoadsUnderWay() {
+    return objLoads().waiting.size();
 }
 
 const ObjModel* objModel(int index) {
@@ -519,6 +674,7 @@ void drawObjModel(int index, int texture, int litTexture, float distance) {
 }
 
 void resetObjModelsForTests() {
+    dropObjModelLoads();
     cache() = ModelCache();
 }
 

@@ -3,6 +3,7 @@
 // and drawing one level through a display list.
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,16 +84,26 @@ class Obj7Scanner {
     std::string line_;
 };
 
-// A file larger than this is not read: it would hold up the frame that
-// first draws it.
+// A file larger than this is not read: it would hold up the loading thread
+// and every model queued behind it.
 constexpr long kMaxObj7FileBytes = 16L << 20;
 
 void splitObjWords(const std::string& text, std::vector<std::string>& out);
 bool readObj7File(const std::string& path, Obj7Object& object);
 // Fills the levels of detail from the model's object.
 void buildObjLods(ObjModel& model);
-// The cache index, or -1 when the file cannot be read.
+// The cache index, or -1 when the file cannot be read. Reads and uploads at
+// once; a frame asks with requestObjModel instead.
 int loadObjModel(const std::string& path);
+// Called with the cache index, or -1 when the file cannot be read.
+using ObjDone = std::function<void(int)>;
+// The cached model at once; otherwise the file is read on the loading
+// thread, its textures load after it, and done runs on X-Plane's thread
+// once the model is in the cache. Two requests for one file share one load.
+void requestObjModel(const std::string& path, ObjDone done);
+// Forgets the loads under way; their requesters are not called.
+void dropObjModelLoads();
+size_t objModelLoadsUnderWay();
 int objModelTexture(int index);
 const ObjModel* objModel(int index);
 ObjModel* mutableObjModel(int index);

@@ -1,5 +1,6 @@
 // The plane list, the per-frame plane-data cache and the small calls around them.
 #include "plugin/csl/csl_state.h"
+#include "plugin/csl/csl_loader.h"
 #include "plugin/csl/csl_renderer.h"
 #include "plugin/csl/csl_textures.h"
 #include "plugin/csl/obj7.h"
@@ -209,7 +210,29 @@ const std::vector<std::string>& cslSlotModels() {
     return cslState().slotModels;
 }
 
+void cslStopLoading() {
+    cslLoader().stop();
+    dropObjModelLoads();
+    dropCslTextureLoads();
+    // Models waiting on a dropped load ask again when next drawn.
+    for (const auto& package : cslState().packages)
+        for (const auto& model : package->models) {
+            if (model->objLoading) model->objTried = model->objLoading = false;
+            if (model->textureLoading) model->textureTried = model->textureLoading = false;
+            if (model->litTextureLoading) model->litTextureTried = model->litTextureLoading = false;
+        }
+}
+
+bool cslLoading() {
+    return cslLoader().running();
+}
+
+size_t cslLoadsUnderWay() {
+    return objModelLoadsUnderWay() + cslTextureLoadsUnderWay();
+}
+
 void cslResetForTests() {
+    cslStopLoading();
     cslState() = CslState();
     resetTexturesForTests();
     resetObjModelsForTests();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -87,7 +88,7 @@ TEST_F(Obj7Test, ReaderTable) {
     EXPECT_FALSE(readObj7File(dir + "missing.obj", object));
 }
 
-TEST_F(Obj7Test, VertexRunsStopWhenTheCountIsUsedUp) {
+TEST_F(Obj7Test, VertexRunsEndWhenTheCountIsExactlyZero) {
     // Three vertices wanted; the second line holds two, the line after is a command.
     Obj7Object object;
     ASSERT_TRUE(readObj7File(file("t.obj", "I\n700\nOBJ\nt\ntri_fan 3\n0 0 0 0 0\n"
@@ -97,6 +98,37 @@ TEST_F(Obj7Test, VertexRunsStopWhenTheCountIsUsedUp) {
     ASSERT_EQ(object.commands.size(), 2u);
     EXPECT_EQ(object.commands[0].polygonVertices.size(), 3u);
     EXPECT_EQ(object.commands[1].code, kObjQuadStrip);
+
+    // A two-vertex line read when one vertex remains overshoots: every later
+    // line is a vertex until the file ends or a line fails.
+    struct Case {
+        const char* name;
+        const char* body;
+        bool ok;
+        size_t vertices; // of the first command
+        size_t triangles;
+    } cases[] = {
+        {"tri overshoots to the end",
+         "tri\n0 0 0 0 0  1 0 0 0 0\n0 1 0 0 0  1 1 0 0 0\n0 0 1 0 0\n1 0 1 0 0\n", true, 6, 2},
+        {"fan overshoots past a two-vertex line",
+         "tri_fan 2\n0 0 0 0 0\n1 0 0 0 0  1 1 0 0 0\n0 1 0 0 0  0 2 0 0 0\n", true, 5, 3},
+        {"a command word after the overshoot fails",
+         "tri_fan 2\n0 0 0 0 0\n1 0 0 0 0  1 1 0 0 0\nend\n", false, 0, 0},
+        {"a negative count reads to the end",
+         "tri_fan -1\n0 0 0 0 0\n1 0 0 0 0\n1 1 0 0 0\n0 1 0 0 0\n", true, 4, 2},
+    };
+    for (const Case& c : cases) {
+        ObjModel model;
+        ASSERT_EQ(
+            readObj7File(file("t.obj", std::string("I\n700\nOBJ\nt\n") + c.body), model.object),
+            c.ok)
+            << c.name;
+        if (!c.ok) continue;
+        ASSERT_EQ(model.object.commands.size(), 1u) << c.name;
+        EXPECT_EQ(model.object.commands[0].polygonVertices.size(), c.vertices) << c.name;
+        buildObjLods(model);
+        EXPECT_EQ(model.lods[0].indices.size(), 3 * c.triangles) << c.name;
+    }
     // A v1 negative count is a quad strip of that many two-vertex lines.
     ASSERT_TRUE(readObj7File(file("t.obj", "I\n-1\n0 0 0 1 1 1 5 6 7 8\n"), object));
     ASSERT_EQ(object.commands[0].polygonVertices.size(), 2u);
@@ -179,6 +211,146 @@ TEST_F(Obj7Test, SharedCornersKeepTwoVerticesWithOneNormal) {
     // Halfway between the two faces' normals, unit length.
     EXPECT_NEAR(std::hypot(a[5], a[6], a[7]), 1.0f, 1e-6);
     EXPECT_NEAR(std::fabs(a[6]), std::fabs(a[7]), 1e-6);
+}
+
+// Normals by hand: each face adds (b - a) x (b - c) to its corners; then
+// every ordered pair (i, j) of vertices at one position, i outer, sets both
+// to their sum in place; then each is scaled to length 1.
+TEST_F(Obj7Test, NormalsOfSharedPositionsFollowThePairOrder) {
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::vector<float>> normals; // unscaled, by pool index
+    } cases[] = {
+        // Three faces on the coordinate planes meet at the origin with three
+        // texture coordinates there (one written -0, which equals 0). Face
+        // normals A = +z, B = +x, C = +y: the origin's pool vertices 0, 3
+        // and 5 end as 5A+5B+3C, 8A+8B+5C, 8A+8B+5C; the other corners are
+        // shared pool vertices and hold the sum of their two faces.
+        {"three faces at one corner",
+         "tri\n0 0 0 1 1\n0 1 0 0 0\n1 0 0 0 0\n"
+         "tri\n0 0 0 2 2\n0 0 1 0 0\n0 1 0 0 0\n"
+         "tri\n-0 0 -0 3 3\n1 0 0 0 0\n0 0 1 0 0\n",
+         {{5, 3, 5}, {1, 0, 1}, {0, 1, 1}, {8, 5, 8}, {1, 1, 0}, {8, 5, 8}}},
+        // Two faces: both corners get A + B, as any order gives.
+        {"two faces at one corner",
+         "tri\n0 0 0 1 1\n0 1 0 0 0\n1 0 0 0 0\n"
+         "tri\n0 0 0 2 2\n0 0 1 0 0\n0 1 0 0 0\n",
+         {{1, 0, 1}, {1, 0, 1}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}},
+        // A NaN position equals nothing: its vertex is never shared and its
+        // face's normal (NaN) reaches no other vertex through the pairs.
+        {"NaN corner stays apart",
+         "tri\nnan 0 0 0 0\n0 1 0 0 0\n1 0 0 0 0\n"
+         "tri\nnan 0 0 0 0\n0 1 0 5 5\n1 0 0 5 5\n"
+         "tri\n0 0 0 0 0\n0 1 0 0 0\n1 0 0 0 0\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        ObjModel model;
+        ASSERT_TRUE(
+            readObj7File(file("n.obj", std::string("I\n700\nOBJ\nt\n") + c.body), model.object))
+            << c.name;
+        buildObjLods(model);
+        const std::vector<float>& p = model.lods[0].vertexPool;
+        if (c.normals.empty()) {
+            // Two NaN corners, two more shared pairs, one origin.
+            ASSERT_EQ(p.size(), 7u * 8) << c.name;
+            EXPECT_TRUE(std::isnan(p[0 * 8 + 7]));
+            EXPECT_TRUE(std::isnan(p[3 * 8 + 7]));
+            EXPECT_EQ(p[6 * 8 + 7], 1) << "NaN reached the origin";
+            continue;
+        }
+        ASSERT_EQ(p.size(), c.normals.size() * 8) << c.name;
+        for (size_t i = 0; i < c.normals.size(); ++i) {
+            const std::vector<float>& n = c.normals[i];
+            const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_EQ(p[i * 8 + 5 + size_t(k)], n[size_t(k)] / length)
+                    << c.name << " vertex " << i << " component " << k;
+        }
+    }
+}
+
+// Many vertices at one position, as a hostile file may hold: the grouped
+// pairwise sums give what the literal ordered-pair loop over the whole pool
+// gives, bit for bit, and a group of thousands finishes at once.
+TEST_F(Obj7Test, LargeGroupsMatchTheLiteralPairLoop) {
+    std::string body;
+    // A fan around the origin whose hub repeats with new texture
+    // coordinates, next to corners repeated a few times each.
+    for (int n = 0; n < 300; ++n) {
+        const float a = float(n) * 0.37f, b = float(n + 1) * 0.37f;
+        body += "tri\n0 0 0 " + std::to_string(n) + " 0\n" + std::to_string(std::cos(a)) + " " +
+                std::to_string(std::sin(a)) + " " + std::to_string(0.1 * (n % 5)) + " 0 " +
+                std::to_string(n % 3) + "\n" + std::to_string(std::cos(b)) + " " +
+                std::to_string(std::sin(b)) + " 0.2 0 0\n";
+    }
+    ObjModel model;
+    ASSERT_TRUE(readObj7File(file("g.obj", "I\n700\nOBJ\nt\n" + body), model.object));
+    buildObjLods(model);
+
+    // The literal loop on the face sums, then the same scaling.
+    ObjModel literal;
+    literal.object = model.object;
+    buildObjLods(literal);
+    std::vector<float>& q = literal.lods[0].vertexPool;
+    const std::vector<uint32_t>& ix = literal.lods[0].indices;
+    const size_t count = q.size() / 8;
+    for (size_t i = 0; i < count; ++i)
+        q[i * 8 + 5] = q[i * 8 + 6] = q[i * 8 + 7] = 0;
+    for (size_t t = 0; t + 2 < ix.size(); t += 3) {
+        float* a = &q[ix[t] * 8];
+        float* b = &q[ix[t + 1] * 8];
+        float* c = &q[ix[t + 2] * 8];
+        auto same = [](const float* u, const float* v) {
+            return u[0] == v[0] && u[1] == v[1] && u[2] == v[2];
+        };
+        if (same(a, b) || same(b, c) || same(a, c)) continue;
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float w[3] = {b[0] - c[0], b[1] - c[1], b[2] - c[2]};
+        const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                            u[0] * w[1] - u[1] * w[0]};
+        for (float* v : {a, b, c})
+            for (int k = 0; k < 3; ++k)
+                v[5 + k] += n[k];
+    }
+    for (size_t i = 0; i < count; ++i)
+        for (size_t j = 0; j < count; ++j) {
+            float* u = &q[i * 8];
+            float* v = &q[j * 8];
+            if (i == j || !(u[0] == v[0] && u[1] == v[1] && u[2] == v[2])) continue;
+            for (int k = 5; k < 8; ++k)
+                u[k] = v[k] = u[k] + v[k];
+        }
+    size_t infinite = 0;
+    for (size_t i = 0; i < count; ++i) {
+        float* n = &q[i * 8 + 5];
+        const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (length > 0 && std::isfinite(length))
+            for (int k = 0; k < 3; ++k)
+                n[k] /= length;
+        else if (std::isinf(length) && std::isfinite(n[0]) && std::isfinite(n[1]) &&
+                 std::isfinite(n[2])) {
+            const double big =
+                std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+            for (int k = 0; k < 3; ++k)
+                n[k] = float(n[k] / big);
+        }
+        infinite += !std::isfinite(n[0] + n[1] + n[2]);
+    }
+    const std::vector<float>& p = model.lods[0].vertexPool;
+    ASSERT_EQ(p.size(), q.size());
+    EXPECT_GT(infinite, 0u); // the hub's 300 vertices outgrow the float range
+    EXPECT_EQ(0, std::memcmp(p.data(), q.data(), p.size() * sizeof(float)));
+
+    // Thousands of degenerate corners at one point settle at once.
+    std::string flat = "tri_strip 200000\n";
+    for (int n = 0; n < 200000; ++n)
+        flat += "1 1 1 " + std::to_string(n) + " 0\n";
+    ObjModel big;
+    ASSERT_TRUE(readObj7File(file("f.obj", "I\n700\nOBJ\nt\n" + flat), big.object));
+    buildObjLods(big);
+    EXPECT_EQ(big.lods[0].vertexPool.size(), 200000u * 8);
 }
 
 TEST_F(Obj7Test, CacheSharesAFileAndForgetsFailures) {

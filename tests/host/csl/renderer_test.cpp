@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -58,6 +59,14 @@ PlaneDataResult traffic(CslPlane*, PlaneDataType type, void* record, void* refco
         return kPlaneDataNew;
     }
     return kPlaneDataNone;
+}
+
+// Frames until every model and texture asked for has loaded (10 s at most).
+void runFramesUntilLoaded() {
+    host::runFrames(1);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (cslLoadsUnderWay() > 0 && std::chrono::steady_clock::now() < end)
+        host::runFrames(1);
 }
 
 class Renderer : public ::testing::Test {
@@ -123,6 +132,7 @@ TEST_F(Renderer, ATexturedModelAheadGivesPixelsWhereItProjects) {
     std::strcpy(ahead.label, "XWA123");
     add(ahead, "A320");
     ASSERT_NE(planes[0]->model, nullptr);
+    runFramesUntilLoaded();
     // Not only the first frame: what one frame leaves must not hide the next.
     host::runFrames(3);
     const host::Pixel empty = host::readPixel(5, 5);
@@ -172,6 +182,7 @@ TEST_F(Renderer, ASteadyFrameWithDrawnTrafficAllocatesNothing) {
         add(t[k], types[k % 3]);
     cslSetRenderer(countingRenderer, nullptr);
     // Models, textures and display lists load in the first frames.
+    runFramesUntilLoaded();
     host::runFrames(3);
     ASSERT_TRUE(host::screenShows("XW0"));
     ASSERT_TRUE(host::screenShows("XW23"));

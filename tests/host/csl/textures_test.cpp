@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include "XPLMDisplay.h"
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -256,6 +259,132 @@ TEST_F(CslTexturesGl, ResolutionCacheAndLightSprite) {
     EXPECT_EQ(loadCslTexture(dir + "later.png"), 0);
     csl_test::writePng(dir + "later.png", {1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}});
     EXPECT_NE(loadCslTexture(dir + "later.png"), 0);
+}
+
+// Decoded off the frame, mipmapped on the CPU and uploaded level by level in
+// frames: every level, its size and format, and the filters equal what the
+// synchronous load makes with GLU.
+class CslTexturesAsync : public CslTexturesGl {
+  protected:
+    void SetUp() override {
+        CslTexturesGl::SetUp();
+        XPLMRegisterDrawCallback(pump, xplm_Phase_Airplanes, 0, nullptr);
+    }
+    void TearDown() override {
+        XPLMUnregisterDrawCallback(pump, xplm_Phase_Airplanes, 0, nullptr);
+        CslTexturesGl::TearDown();
+    }
+    static int pump(XPLMDrawingPhase, int, void*) {
+        pumpCslLoads();
+        return 1;
+    }
+    // Frames until the request has its answer (10 s at most).
+    static int requestAndWait(const std::string& path) {
+        int answer = -1;
+        requestCslTexture(path, [&answer](int number) { answer = number; });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (answer == -1 && std::chrono::steady_clock::now() < end)
+            host::runFrames(1);
+        return answer;
+    }
+    struct Level {
+        GLint width = 0, height = 0, format = 0;
+        std::vector<uint8_t> texels;
+        bool operator==(const Level& o) const {
+            return width == o.width && height == o.height && format == o.format &&
+                   texels == o.texels;
+        }
+    };
+    static std::vector<Level> levels(int texture) {
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        std::vector<Level> out;
+        for (GLint n = 0;; ++n) {
+            Level l;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_WIDTH, &l.width);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_HEIGHT, &l.height);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, n, GL_TEXTURE_INTERNAL_FORMAT, &l.format);
+            if (l.width == 0) break;
+            l.texels.resize(size_t(l.width) * size_t(l.height) * 4);
+            glGetTexImage(GL_TEXTURE_2D, n, GL_RGBA, GL_UNSIGNED_BYTE, l.texels.data());
+            out.push_back(std::move(l));
+        }
+        return out;
+    }
+    static std::vector<GLint> parameters(int texture) {
+        glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+        std::vector<GLint> out;
+        for (GLenum p : {GLenum(GL_TEXTURE_MIN_FILTER), GLenum(GL_TEXTURE_MAG_FILTER),
+                         GLenum(GL_TEXTURE_WRAP_S), GLenum(GL_TEXTURE_WRAP_T),
+                         GLenum(GL_TEXTURE_BASE_LEVEL), GLenum(GL_TEXTURE_MAX_LEVEL)}) {
+            GLint v = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, p, &v);
+            out.push_back(v);
+        }
+        return out;
+    }
+};
+
+// Noise, so that every rounding of the box filter shows.
+std::vector<uint8_t> noise(size_t bytes, uint32_t seed) {
+    std::vector<uint8_t> v(bytes);
+    for (uint8_t& b : v) {
+        seed = seed * 1664525u + 1013904223u;
+        b = uint8_t(seed >> 24);
+    }
+    return v;
+}
+
+TEST_F(CslTexturesAsync, LevelsEqualTheSynchronousGluUpload) {
+    struct Case {
+        const char* name;
+        int width, height, colorType, resolution;
+    } cases[] = {
+        {"rgb 64 x 32", 64, 32, PNG_COLOR_TYPE_RGB, 5},
+        {"rgba 128 x 256", 128, 256, PNG_COLOR_TYPE_RGBA, 5},
+        {"one pixel", 1, 1, PNG_COLOR_TYPE_RGB, 5},
+        {"one row", 16, 1, PNG_COLOR_TYPE_RGBA, 5},
+        {"one column", 1, 16, PNG_COLOR_TYPE_RGB, 5},
+        {"wide", 256, 4, PNG_COLOR_TYPE_RGB, 5},
+        {"not a power of two", 6, 5, PNG_COLOR_TYPE_RGB, 5},
+        {"halved twice", 256, 256, PNG_COLOR_TYPE_RGB, 3},
+        {"large enough for bands", 1024, 512, PNG_COLOR_TYPE_RGBA, 5},
+    };
+    uint32_t seed = 7;
+    for (const Case& c : cases) {
+        cslResetForTests();
+        resolution = c.resolution;
+        cslState().intPref = [](const char*, const char* key, int32_t fallback) -> int32_t {
+            return std::string(key) == "resolution" ? resolution : fallback;
+        };
+        const int channels = c.colorType == PNG_COLOR_TYPE_RGBA ? 4 : 3;
+        PngSpec spec{c.width, c.height, c.colorType, 8,
+                     noise(size_t(c.width) * size_t(c.height) * size_t(channels), seed++)};
+        if (channels == 3) { // one magenta pixel: keyed to transparent
+            spec.rows[0] = 255;
+            spec.rows[1] = 0;
+            spec.rows[2] = 255;
+        }
+        ASSERT_TRUE(csl_test::writePng(dir + "sync.png", spec));
+        ASSERT_TRUE(csl_test::writePng(dir + "async.png", spec));
+        const int sync = loadCslTexture(dir + "sync.png");
+        ASSERT_NE(sync, 0) << c.name;
+        const int async = requestAndWait(dir + "async.png");
+        ASSERT_GT(async, 0) << c.name;
+        const std::vector<Level> want = levels(sync), got = levels(async);
+        ASSERT_EQ(got.size(), want.size()) << c.name;
+        for (size_t n = 0; n < want.size(); ++n)
+            EXPECT_TRUE(got[n] == want[n]) << c.name << " level " << n;
+        EXPECT_EQ(parameters(async), parameters(sync)) << c.name;
+        // Cached like any load: asked again, the same number at once.
+        int again = -1;
+        requestCslTexture(dir + "async.png", [&again](int number) { again = number; });
+        EXPECT_EQ(again, async) << c.name;
+    }
+    // A file that cannot be used answers 0 and is tried again later.
+    EXPECT_EQ(requestAndWait(dir + "missing.png"), 0);
+    csl_test::writePng(dir + "missing.png", {1, 1, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3}});
+    EXPECT_GT(requestAndWait(dir + "missing.png"), 0);
 }
 
 } // namespace
