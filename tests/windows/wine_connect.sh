@@ -4,6 +4,7 @@
 # wine_connect.sh WINE64 XVFB_RUN KORU_SERVER HOST_DIR XPLANE_INSTALL SCENARIO WORK_DIR
 # (WINEPREFIX and WINEDEBUG come from the environment.)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/koru-server-port.sh"
 wine=$1 xvfb_run=$2 server=$3 host_dir=$4 install=$5 scenario=$6 work=$7
 
 rm -rf "$work"
@@ -22,15 +23,7 @@ server_log="$work/koru-server.log"
 "$server" 0 "$work/greeting.server" >"$server_log" 2>&1 &
 server_pid=$!
 trap 'kill "$server_pid" 2>/dev/null || true' EXIT
-port=""
-for _ in $(seq 1 100); do
-  # Only a whole first line: a half-written one would give a cut port number.
-  if [ "$(head -n 1 "$server_log" | wc -l)" -eq 1 ]; then
-    port=$(head -n 1 "$server_log" | sed -n 's/^koru-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p')
-    break
-  fi
-  sleep 0.1
-done
+port=$(koru_server_port "$server_log")
 if [ -z "$port" ]; then
   echo "koru-server did not start:"; cat "$server_log"; exit 1
 fi

@@ -6,6 +6,7 @@
 # wine_sound.sh WINE64 XVFB_RUN KORU_SERVER HOST_DIR XPLANE_INSTALL STANDIN_DLL SCENARIO WORK_DIR
 # (WINEPREFIX and WINEDEBUG come from the environment.)
 set -euo pipefail
+source "$(dirname "$0")/../../scripts/lib/koru-server-port.sh"
 wine=$1 xvfb_run=$2 server=$3 host_dir=$4 install=$5 standin=$6 scenario=$7 work=$8
 # Wine reads file names and arguments in the locale's character set.
 export LC_ALL=C.UTF-8
@@ -30,14 +31,8 @@ fly() {
   local server_log="$work/$case/koru-server.log"
   "$server" 0 "$work/$case/traffic.server" >"$server_log" 2>&1 &
   local server_pid=$!
-  local port=""
-  for _ in $(seq 1 100); do
-    if [ "$(head -n 1 "$server_log" | wc -l)" -eq 1 ]; then
-      port=$(head -n 1 "$server_log" | sed -n 's/^koru-server listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p')
-      break
-    fi
-    sleep 0.1
-  done
+  local port
+  port=$(koru_server_port "$server_log")
   if [ -z "$port" ]; then
     kill "$server_pid" 2>/dev/null || true
     fail "koru-server did not start"; return

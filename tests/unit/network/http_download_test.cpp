@@ -54,6 +54,18 @@ class HttpDownloadTest : public TempDirTest {
         });
         return got;
     }
+    // Polls the download while reading its request to the blank line.
+    std::string pollForRequest(int fd) {
+        std::string got;
+        char buf[1024];
+        test::pollUntil([&] {
+            download.poll(1, kTimeout);
+            const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0) got.append(buf, size_t(n));
+            return got.find("\r\n\r\n") != std::string::npos;
+        });
+        return got;
+    }
     // Accepts the download's connection once its request is out.
     int acceptRequest(RawPeer& peer) {
         const int fd = peer.accept();
@@ -73,14 +85,7 @@ TEST_F(HttpDownloadTest, SendsTheSixRequestLinesToTheHost) {
     RawPeer peer;
     EXPECT_EQ(startAt(peer), HttpDownload::kWaiting);
     const int fd = peer.accept();
-    std::string request;
-    test::pollUntil([&] {
-        download.poll(1, kTimeout);
-        char buf[1024];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n > 0) request.append(buf, size_t(n));
-        return request.find("\r\n\r\n") != std::string::npos;
-    });
+    const std::string request = pollForRequest(fd);
     EXPECT_EQ(request, "GET /network/status.asp HTTP/1.1\r\n"
                        "Host: 127.0.0.1\r\n"
                        "Connection: close\r\n"
@@ -185,14 +190,7 @@ TEST_F(HttpDownloadTest, PortInTheUrlIsUsedAndNamedInTheHostLine) {
     ASSERT_EQ(download.start("http://" + host + "/network/status.asp", dest(), 1),
               HttpDownload::kWaiting);
     const int fd = peer.accept();
-    std::string request;
-    test::pollUntil([&] {
-        download.poll(1, kTimeout);
-        char buf[1024];
-        const ssize_t n = ::recv(fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n > 0) request.append(buf, size_t(n));
-        return request.find("\r\n\r\n") != std::string::npos;
-    });
+    const std::string request = pollForRequest(fd);
     EXPECT_EQ(request, "GET /network/status.asp HTTP/1.1\r\n"
                        "Host: " +
                            host +
