@@ -1,8 +1,8 @@
-// The loading thread and its two queues.
+// The loading threads and their two queues.
 #include "plugin/csl/csl_loader.h"
 
+#include <algorithm>
 #include <system_error>
-#include <utility>
 
 namespace xwemp {
 
@@ -10,35 +10,47 @@ CslLoader::~CslLoader() {
     stop();
 }
 
+size_t CslLoader::threadCount() {
+    return std::thread::hardware_concurrency() >= 3 ? kMaxThreads : 1;
+}
+
+void CslLoader::startThreads() {
+    stopping_ = false;
+    for (size_t i = 0; i < std::max<size_t>(threadsWanted_, 1); ++i) {
+        try {
+            threads_.emplace_back(&CslLoader::work, this);
+        } catch (const std::system_error&) {
+            // Fewer threads, or none: then the job runs in the caller, as
+            // loading did before there were threads.
+            break;
+        }
+    }
+}
+
 void CslLoader::post(Job job) {
+    uint64_t number = 0;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!thread_.joinable()) {
-            stopping_ = false;
-            try {
-                thread_ = std::thread(&CslLoader::work, this);
-            } catch (const std::system_error&) {
-                // No thread to be had: the job runs here, as loading did
-                // before there was a thread.
-            }
-        }
-        if (thread_.joinable()) {
-            jobs_.push_back(std::move(job));
+        if (threads_.empty()) startThreads();
+        number = nextPosted_++;
+        if (!threads_.empty()) {
+            jobs_.emplace_back(number, std::move(job));
             wake_.notify_one();
             return;
         }
     }
     Completion completion = job();
     std::lock_guard<std::mutex> lock(mutex_);
-    if (completion) done_.push_back(std::move(completion));
+    done_[number] = std::move(completion);
 }
 
 size_t CslLoader::runCompletions() {
-    std::deque<Completion> ready;
+    std::vector<Completion> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (done_.empty()) return 0;
-        ready.swap(done_);
+        for (auto it = done_.begin(); it != done_.end() && it->first == nextToRun_;
+             it = done_.erase(it), ++nextToRun_)
+            if (it->second) ready.push_back(std::move(it->second));
     }
     for (Completion& completion : ready)
         completion();
@@ -46,23 +58,25 @@ size_t CslLoader::runCompletions() {
 }
 
 void CslLoader::stop() {
-    std::thread thread;
+    std::vector<std::thread> threads;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
         jobs_.clear();
-        thread.swap(thread_);
+        threads.swap(threads_);
         wake_.notify_all();
     }
-    if (thread.joinable()) thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
     std::lock_guard<std::mutex> lock(mutex_);
     done_.clear();
+    nextPosted_ = nextToRun_ = 0;
     stopping_ = false;
 }
 
 bool CslLoader::running() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return thread_.joinable();
+    return !threads_.empty();
 }
 
 size_t CslLoader::outstanding() const {
@@ -75,7 +89,8 @@ void CslLoader::work() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
         if (stopping_) return;
-        Job job = std::move(jobs_.front());
+        const uint64_t number = jobs_.front().first;
+        Job job = std::move(jobs_.front().second);
         jobs_.pop_front();
         ++busy_;
         lock.unlock();
@@ -88,7 +103,7 @@ void CslLoader::work() {
         job = nullptr;
         lock.lock();
         --busy_;
-        if (completion && !stopping_) done_.push_back(std::move(completion));
+        if (!stopping_) done_[number] = std::move(completion);
     }
 }
 

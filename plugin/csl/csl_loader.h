@@ -1,14 +1,19 @@
 #pragma once
-// The model library's one loading thread: it reads and decodes files (OBJ7
+// The model library's loading threads: they read and decode files (OBJ7
 // models, textures) so that no frame waits on a disk or a decoder. A job runs
-// on that thread and touches neither X-Plane nor OpenGL; what it returns runs
-// later on X-Plane's thread, inside the plane draw callback.
+// on one of those threads and touches neither X-Plane nor OpenGL; what it
+// returns runs later on X-Plane's thread, inside the plane draw callback, in
+// the order the jobs were posted.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace xwemp {
 
@@ -17,33 +22,47 @@ class CslLoader {
     using Completion = std::function<void()>;
     using Job = std::function<Completion()>;
 
-    CslLoader() = default;
+    // At most this many threads decode at once.
+    static constexpr size_t kMaxThreads = 2;
+
+    // threads: how many a start makes (at least one).
+    explicit CslLoader(size_t threads = threadCount()) : threadsWanted_(threads) {}
     ~CslLoader();
     CslLoader(const CslLoader&) = delete;
     CslLoader& operator=(const CslLoader&) = delete;
 
-    // Queues a job; the thread starts with the first one.
+    // Queues a job; the threads start with the first one.
     void post(Job job);
-    // Runs the completions of finished jobs, oldest first, on the caller's
-    // thread; how many ran.
+    // Runs the completions of finished jobs on the caller's thread, in the
+    // order their jobs were posted (one still under way holds back the ones
+    // posted after it); how many ran.
     size_t runCompletions();
-    // Ends the thread: the job under way finishes, the rest of the queue and
+    // Ends the threads: the jobs under way finish, the rest of the queue and
     // every completion not yet run are dropped. A later post starts again.
     void stop();
     bool running() const;
     // Jobs queued or under way, and completions waiting.
     size_t outstanding() const;
+    // How many threads a start makes here: two where the machine has a core
+    // to spare beside the simulator's, else one.
+    static size_t threadCount();
 
   private:
     void work();
+    void startThreads();
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> jobs_;
-    std::deque<Completion> done_;
+    std::deque<std::pair<uint64_t, Job>> jobs_;
+    // Finished jobs by posting number; an empty completion still takes its
+    // turn so the ones after it are not held back.
+    std::map<uint64_t, Completion> done_;
+    uint64_t nextPosted_ = 0;
+    uint64_t nextToRun_ = 0;
     size_t busy_ = 0;
     bool stopping_ = false;
-    std::thread thread_;
+    size_t threadsWanted_;
+    std::vector<std::thread> threads_;
 };
 
 CslLoader& cslLoader();
