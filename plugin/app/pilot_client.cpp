@@ -75,7 +75,7 @@ void PilotClient::connectHooks() {
     net.clientKey = [this] {
         IniFile ini;
         ini.read(configPath());
-        return ini.get(kClientKeySection, kClientKeyName);
+        return ini.get(kNetworkSection, kClientKeyName);
     };
     session_.setHooks(std::move(net));
 
@@ -268,25 +268,22 @@ void PilotClient::onEnable() {
     std::string name, port;
     if (!HttpDownload::splitHost(host, name, port)) {
         // A broken setting is reported like any failed download, never sent.
-        printDebug(kRed, std::string("Invalid ") + kClientKeySection + " " + kStatusHostName +
-                             " '" + printableText(host.substr(0, 80)) + "' in " + kConfigFileName);
+        printDebug(kRed, std::string("Invalid ") + kNetworkSection + " " + kStatusHostName + " '" +
+                             printableText(host.substr(0, 80)) + "' in " + kConfigFileName);
         cduWindow_.print(kRed, "Failed to download server list", true);
         downloadRunning_ = false;
         return;
     }
-    download_.start(statusPageUrl(), resourceDirectory() + kServerListFile, XPLMGetElapsedTime());
+    download_.start("http://" + host + kStatusPagePath, resourceDirectory() + kServerListFile,
+                    XPLMGetElapsedTime());
     downloadRunning_ = true;
 }
 
 std::string PilotClient::statusWebHost() const {
     IniFile ini;
     ini.read(configPath());
-    const std::string host = trimWhitespace(ini.get(kClientKeySection, kStatusHostName));
+    const std::string host = trimWhitespace(ini.get(kNetworkSection, kStatusHostName));
     return host.empty() ? kStatusWebHost : host;
-}
-
-std::string PilotClient::statusPageUrl() const {
-    return "http://" + statusWebHost() + kStatusPagePath;
 }
 
 void PilotClient::onDisable() {

@@ -51,10 +51,8 @@ class PilotClient {
     void start();
     void stop();
     void onEnable();
-    // The web host of the server list ([NETWORK] STATUSHOST, else the
-    // built-in one) and the address of its status page.
+    // The web host of the server list: [NETWORK] STATUSHOST, else the built-in one.
     std::string statusWebHost() const;
-    std::string statusPageUrl() const;
     void onDisable();
     void onFlightLoop();
 

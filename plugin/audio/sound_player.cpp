@@ -177,12 +177,10 @@ bool SoundPlayer::play(const std::string& fileName) {
 
 void SoundPlayer::release() {
     State& s = state();
+    // The one release whose failure is reported; stop then finds no system.
     if (s.system) checkResult(call<fmod::SystemReleaseFn>(fmod::kSystemRelease)(s.system));
     s.system = nullptr;
-    s.sounds.clear();
-    s.lastSound = nullptr;
-    s.lastChannel = nullptr;
-    unloadLibrary();
+    stop();
 }
 
 const std::string& SoundPlayer::baseFolder() {

@@ -30,7 +30,7 @@ constexpr const char* kDefaultPort = "6809";
 // The plug-in's entry in the operating system's secret store.
 constexpr const char* kPasswordSecretEntry = "X-Wemp Koru network password";
 // "X-Wemp.conf" may name the client key: [NETWORK] CLIENTKEY.
-constexpr const char* kClientKeySection = "NETWORK";
+constexpr const char* kNetworkSection = "NETWORK";
 constexpr const char* kClientKeyName = "CLIENTKEY";
 // ...and the web host the server list comes from, "name" or "name:port":
 // [NETWORK] STATUSHOST; kStatusWebHost without it.

@@ -10,7 +10,10 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -66,5 +69,57 @@ class CslLoader {
 };
 
 CslLoader& cslLoader();
+
+// Reads on a loading thread into a new T (none when read fails or runs out
+// of memory) and hands what it read to then on X-Plane's thread.
+template <class T, class Read, class Then> void postRead(Read read, Then then) {
+    cslLoader().post([read, then]() -> CslLoader::Completion {
+        auto value = std::make_shared<T>();
+        bool ok = false;
+        try {
+            ok = read(*value);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+        if (!ok) value.reset();
+        return [then, value] { then(value); };
+    });
+}
+
+// The requests for one kind of file, by path, on X-Plane's thread: the first
+// request for a path starts its load, later ones wait for the same answer.
+// A drop forgets every waiter and starts a new generation, so the answer of
+// a load begun before it is known by its old generation and ignored.
+template <class Result> class SharedLoads {
+  public:
+    using Done = std::function<void(Result)>;
+
+    // True for the first request of path: the caller starts the load.
+    bool join(const std::string& path, Done done) {
+        std::vector<Done>& waiters = waiting_[path];
+        waiters.push_back(std::move(done));
+        return waiters.size() == 1;
+    }
+    // Answers every request of path.
+    void finish(const std::string& path, Result result) {
+        const auto it = waiting_.find(path);
+        if (it == waiting_.end()) return;
+        std::vector<Done> waiters = std::move(it->second);
+        waiting_.erase(it);
+        for (Done& done : waiters)
+            done(result);
+    }
+    void drop() {
+        waiting_.clear();
+        ++generation_;
+    }
+    unsigned generation() const { return generation_; }
+    // Paths with a load under way.
+    size_t size() const { return waiting_.size(); }
+
+  private:
+    std::map<std::string, std::vector<Done>> waiting_;
+    unsigned generation_ = 0;
+};
 
 } // namespace xwemp

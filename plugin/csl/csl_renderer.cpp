@@ -142,25 +142,27 @@ bool projectToScreen(const CullState& c, float x, float y, float z, const float 
 
 namespace {
 
+// One of the package's own textures of a model, asked for once; the fields
+// belong to the model, which outlives its loads.
+void requestPackageTexture(const std::string& path, bool& tried, bool& loading, int& id,
+                           const char* what) {
+    if (tried) return;
+    tried = loading = true;
+    requestCslTexture(path, [path, &loading, &id, what](int number) {
+        loading = false;
+        id = number;
+        if (!number) logText(what + path + " failed to dynamic load.\n");
+    });
+}
+
 // The package's own textures of a model whose file has loaded.
 void requestModelTextures(CslModel& model) {
-    CslModel* m = &model;
-    if (model.hasTexture && !model.textureTried) {
-        model.textureTried = model.textureLoading = true;
-        requestCslTexture(model.texturePath, [m](int number) {
-            m->textureLoading = false;
-            m->textureId = number;
-            if (!number) logText("Texture " + m->texturePath + " failed to dynamic load.\n");
-        });
-    }
-    if (model.hasLitTexture && !model.litTextureTried) {
-        model.litTextureTried = model.litTextureLoading = true;
-        requestCslTexture(model.litTexturePath, [m](int number) {
-            m->litTextureLoading = false;
-            m->litTextureId = number;
-            if (!number) logText("Texture LIT " + m->litTexturePath + " failed to dynamic load.\n");
-        });
-    }
+    if (model.hasTexture)
+        requestPackageTexture(model.texturePath, model.textureTried, model.textureLoading,
+                              model.textureId, "Texture ");
+    if (model.hasLitTexture)
+        requestPackageTexture(model.litTexturePath, model.litTextureTried, model.litTextureLoading,
+                              model.litTextureId, "Texture LIT ");
 }
 
 } // namespace

@@ -466,9 +466,8 @@ struct Upload {
 };
 
 struct TextureLoads {
-    std::map<std::string, std::vector<TextureDone>> waiting; // by path
+    SharedLoads<int> requests;
     std::deque<Upload> uploads;
-    unsigned generation = 0;
     GLint maxSize = 0;
 };
 
@@ -478,14 +477,8 @@ TextureLoads& loads() {
 }
 
 void finishLoad(const std::string& path, int number) {
-    TextureLoads& l = loads();
     if (number) textures().cache.emplace(path, number);
-    const auto it = l.waiting.find(path);
-    if (it == l.waiting.end()) return;
-    std::vector<TextureDone> waiters = std::move(it->second);
-    l.waiting.erase(it);
-    for (TextureDone& done : waiters)
-        done(number);
+    loads().requests.finish(path, number);
 }
 
 // One step of an upload; true when the texture is complete.
@@ -539,7 +532,7 @@ bool uploadStep(Upload& u) {
 void textureDecoded(const std::string& path, int number, unsigned generation,
                     std::shared_ptr<TextureLevels> data) {
     TextureLoads& l = loads();
-    if (generation != l.generation) return;
+    if (generation != l.requests.generation()) return;
     if (!data) {
         finishLoad(path, 0);
         return;
@@ -561,26 +554,20 @@ void requestCslTexture(const std::string& path, TextureDone done) {
         return;
     }
     TextureLoads& l = loads();
-    auto& waiters = l.waiting[path];
-    waiters.push_back(std::move(done));
-    if (waiters.size() > 1) return;
+    if (!l.requests.join(path, std::move(done))) return;
     int number = 0;
     XPLMGenerateTextureNumbers(&number, 1);
     const CslState& s = cslState();
     const int resolution = s.intPref ? s.intPref("planes", "resolution", 3) : 3;
     const int halvings = 5 - resolution;
-    const unsigned generation = l.generation;
-    cslLoader().post([path, number, halvings, generation]() -> CslLoader::Completion {
-        auto data = std::make_shared<TextureLevels>();
-        bool ok = false;
-        try {
-            ok = decodeTextureFile(path, true, true, halvings, *data);
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-        if (!ok) data.reset();
-        return [path, number, generation, data] { textureDecoded(path, number, generation, data); };
-    });
+    const unsigned generation = l.requests.generation();
+    postRead<TextureLevels>(
+        [path, halvings](TextureLevels& data) {
+            return decodeTextureFile(path, true, true, halvings, data);
+        },
+        [path, number, generation](std::shared_ptr<TextureLevels> data) {
+            textureDecoded(path, number, generation, std::move(data));
+        });
 }
 
 bool pumpCslTextures(std::chrono::steady_clock::time_point deadline) {
@@ -600,13 +587,12 @@ bool pumpCslTextures(std::chrono::steady_clock::time_point deadline) {
 
 void dropCslTextureLoads() {
     TextureLoads& l = loads();
-    l.waiting.clear();
+    l.requests.drop();
     l.uploads.clear();
-    ++l.generation;
 }
 
 size_t cslTextureLoadsUnderWay() {
-    return loads().waiting.size();
+    return loads().requests.size();
 }
 
 int lightTextureId() {

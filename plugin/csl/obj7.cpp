@@ -491,42 +491,27 @@ int addToCache(std::unique_ptr<ObjModel> model) {
     return index;
 }
 
-struct ObjLoads {
-    std::map<std::string, std::vector<ObjDone>> waiting; // by path
-    unsigned generation = 0;
-};
-
-ObjLoads& objLoads() {
-    static ObjLoads l;
+SharedLoads<int>& objLoads() {
+    static SharedLoads<int> l;
     return l;
-}
-
-void finishObjLoad(const std::string& path, int index) {
-    ObjLoads& l = objLoads();
-    const auto it = l.waiting.find(path);
-    if (it == l.waiting.end()) return;
-    std::vector<ObjDone> waiters = std::move(it->second);
-    l.waiting.erase(it);
-    for (ObjDone& done : waiters)
-        done(index);
 }
 
 // X-Plane's thread: the file is read; its textures load next, and the model
 // joins the cache once both have an answer.
 void objRead(const std::string& path, unsigned generation, std::shared_ptr<ObjModel> model) {
-    if (generation != objLoads().generation) return;
+    if (generation != objLoads().generation()) return;
     if (!model) {
-        finishObjLoad(path, -1);
+        objLoads().finish(path, -1);
         return;
     }
     auto remaining = std::make_shared<int>(2);
     auto complete = [path, generation, model, remaining] {
-        if (--*remaining > 0 || generation != objLoads().generation) return;
+        if (--*remaining > 0 || generation != objLoads().generation()) return;
         const auto found = cache().byPath.find(path);
         const int index = found != cache().byPath.end()
                               ? found->second
                               : addToCache(std::make_unique<ObjModel>(std::move(*model)));
-        finishObjLoad(path, index);
+        objLoads().finish(path, index);
     };
     const std::string texture = objTexturePath(*model, false);
     const std::string lit = objTexturePath(*model, true);
@@ -560,32 +545,20 @@ void requestObjModel(const std::string& path, ObjDone done) {
         done(found->second);
         return;
     }
-    ObjLoads& l = objLoads();
-    auto& waiters = l.waiting[path];
-    waiters.push_back(std::move(done));
-    if (waiters.size() > 1) return;
-    const unsigned generation = l.generation;
-    cslLoader().post([path, generation]() -> CslLoader::Completion {
-        auto model = std::make_shared<ObjModel>();
-        bool ok = false;
-        try {
-            ok = readObjModel(path, *model);
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-        if (!ok) model.reset();
-        return [path, generation, model] { objRead(path, generation, model); };
-    });
+    if (!objLoads().join(path, std::move(done))) return;
+    const unsigned generation = objLoads().generation();
+    postRead<ObjModel>([path](ObjModel& model) { return readObjModel(path, model); },
+                       [path, generation](std::shared_ptr<ObjModel> model) {
+                           objRead(path, generation, std::move(model));
+                       });
 }
 
 void dropObjModelLoads() {
-    ObjLoads& l = objLoads();
-    l.waiting.clear();
-    ++l.generation;
+    objLoads().drop();
 }
 
 size_t objModelLoadsUnderWay() {
-    return objLoads().waiting.size();
+    return objLoads().size();
 }
 
 const ObjModel* objModel(int index) {

@@ -98,8 +98,8 @@ template <typename State> auto& floatAt(State& s, int index) {
 // bound (or none at all: temperatures, pressure), the bound lies beyond any
 // weather on Earth, so a real report passes untouched and a made-up one
 // cannot walk the simulator towards 1e38.
-constexpr ValueRange kAltitude{0, 30000};     // metres MSL
-constexpr ValueRange kDirection{0, 360};      // wrapped, not clamped
+constexpr ValueRange kAltitude{0, 30000}; // metres MSL
+constexpr ValueRange kDirection{0, 360, true};
 constexpr ValueRange kWindSpeed{0, 250};      // knots: the strongest jet streams
 constexpr ValueRange kLayerTurbulence{0, 10}; // X-Plane's scale
 constexpr ValueRange kRatio{0, 1};
@@ -250,7 +250,7 @@ void clampToRanges(WeatherState& state) {
     for (int i = 0; i < int(kFloatRefNames.size()); ++i) {
         float& v = floatAt(state, i);
         const ValueRange r = weatherFloatRange(i);
-        if (r.low == kDirection.low && r.high == kDirection.high)
+        if (r.wraps)
             v = std::isnan(v) ? v : wrapDegrees(v);
         else
             v = clampTo(v, r);

@@ -80,6 +80,7 @@ WeatherTarget computeTarget(const WeatherStation& station, float x, float g,
 struct ValueRange {
     float low;
     float high;
+    bool wraps = false; // a direction: brought round into the range, not clamped
 };
 // The range of weatherFloatRefNames()[index].
 ValueRange weatherFloatRange(int index);

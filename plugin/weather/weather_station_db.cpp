@@ -97,9 +97,10 @@ WeatherStation& WeatherStationDB::enterStation(const std::string& name) {
 }
 
 void WeatherStationDB::evictLongestSilent() {
-    auto oldest = stations_.begin();
-    for (auto it = stations_.begin(); it != stations_.end(); ++it)
-        if (it->second.updateTime < oldest->second.updateTime) oldest = it;
+    const auto oldest =
+        std::min_element(stations_.begin(), stations_.end(), [](const auto& a, const auto& b) {
+            return a.second.updateTime < b.second.updateTime;
+        });
     if (oldest != stations_.end()) stations_.erase(oldest);
 }
 

@@ -3,6 +3,7 @@
 // each play. Without a usable library it flies on in silence, saying once why.
 #include "sdk/fmod/fmod_standin.h"
 #include "tests/e2e/connect/online_pilot.h"
+#include "tests/host/own_aircraft_setup.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -73,12 +74,7 @@ TEST_F(SoundE2e, ChimeTcasCalloutAndDisconnectPlayThroughTheLibrary) {
     // TCAS in TA mode: panel key 23 shows the display, its lower left corner
     // steps the mode; at 100 kt, traffic 0.24 nm ahead and 700 ft above
     // calls out.
-    host::setDouble("sim/flightmodel/position/latitude", 50.0);
-    host::setDouble("sim/flightmodel/position/longitude", 8.0);
-    host::setDouble("sim/flightmodel/position/elevation", 1400 / 3.2808399);
-    host::setFloat("sim/flightmodel/position/y_agl", float(1400 / 3.2808399));
-    host::setFloat("sim/flightmodel/position/groundspeed", float(100 * 1852.0 / 3600));
-    host::setFloat("sim/flightmodel/position/psi", 0);
+    test::placeOwnAircraft(50.0, 8.0, 1400, 100, 0);
     host::runFrames(1);
     host::click(50 + 580, 720 - 112);
     host::runFrames(1);

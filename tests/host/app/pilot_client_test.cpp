@@ -129,9 +129,9 @@ TEST_F(PilotClientTest, DebugLinesAndDialogs) {
 TEST_F(PilotClientTest, ServerListComesFromTheConfiguredStatusHost) {
     {
         PilotClient client;
-        EXPECT_EQ(client.statusPageUrl(), "http://www.koru-network.invalid/network/status.asp");
+        EXPECT_EQ(client.statusWebHost(), "www.koru-network.invalid");
         writeConf("[NETWORK]\r\nSTATUSHOST= web.test.invalid \r\n");
-        EXPECT_EQ(client.statusPageUrl(), "http://web.test.invalid/network/status.asp");
+        EXPECT_EQ(client.statusWebHost(), "web.test.invalid");
     }
 
     // A host with a port, served on loopback.

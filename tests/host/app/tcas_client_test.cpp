@@ -3,6 +3,7 @@
 // player, and the main window's panel key 23 shows it.
 #include "dispatch_fixture.h"
 #include "plugin/ui/tcas.h"
+#include "tests/host/own_aircraft_setup.h"
 
 #include <filesystem>
 
@@ -26,12 +27,7 @@ TEST_F(DispatchTest, ServerTrafficReachesTheTcasAndPanelKey23ShowsIt) {
     ASSERT_TRUE(client->multiplayer().enable());
     connect();
     // 1400 ft above the ground at 100 kt, heading north.
-    host::setDouble("sim/flightmodel/position/latitude", 50.0);
-    host::setDouble("sim/flightmodel/position/longitude", 8.0);
-    host::setDouble("sim/flightmodel/position/elevation", 1400 / 3.2808399);
-    host::setFloat("sim/flightmodel/position/y_agl", float(1400 / 3.2808399));
-    host::setFloat("sim/flightmodel/position/groundspeed", float(100 * 1852.0 / 3600));
-    host::setFloat("sim/flightmodel/position/psi", 0);
+    test::placeOwnAircraft(50.0, 8.0, 1400, 100, 0);
     client->sampleOwnPosition();
 
     Tcas& tcas = client->tcas();
