@@ -66,6 +66,13 @@ class HttpDownloadTest : public TempDirTest {
         });
         return got;
     }
+    // Starts the download, accepts it and sends the first part of the answer.
+    int startAndAnswer(RawPeer& peer, const std::string& answer) {
+        startAt(peer);
+        const int fd = acceptRequest(peer);
+        peer.send(fd, answer);
+        return fd;
+    }
     // Accepts the download's connection once its request is out.
     int acceptRequest(RawPeer& peer) {
         const int fd = peer.accept();
@@ -118,9 +125,7 @@ TEST_F(HttpDownloadTest, BadUrlsFailAtOnce) {
 
 TEST_F(HttpDownloadTest, HeaderAndBodyMaySplitAnywhereAndEmptyLinesAreDropped) {
     RawPeer peer;
-    startAt(peer);
-    const int fd = acceptRequest(peer);
-    peer.send(fd, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n");
+    const int fd = startAndAnswer(peer, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n");
     EXPECT_TRUE(test::pollUntil([&] { return download.poll(2, kTimeout) == 1; }));
     peer.send(fd, "\r\nSERVER1 1.2.3.4\r\n\r\n\nSERV");
     // The state stays 1 while lines come; nothing is written yet.
@@ -167,9 +172,7 @@ TEST_F(HttpDownloadTest, TimeOutRunsOnceTheFirstByteIsIn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sent);
         RawPeer peer;
-        startAt(peer);
-        const int fd = acceptRequest(peer);
-        peer.send(fd, c.sent);
+        startAndAnswer(peer, c.sent);
         // Polled until the bytes are surely read, the clock still inside the time-out.
         test::pollUntil([&] { return download.poll(2, kTimeout) == c.early; },
                         std::chrono::milliseconds(200));
@@ -241,9 +244,7 @@ TEST_F(HttpDownloadTest, BadAnswersKeepTheOldFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RawPeer peer;
-        startAt(peer);
-        const int fd = acceptRequest(peer);
-        peer.send(fd, c.answer);
+        const int fd = startAndAnswer(peer, c.answer);
         if (c.reset) {
             // The answer is read before the reset, so the reset is what ends it.
             test::pollUntil([&] { return download.poll(2, kTimeout) == 1; });
@@ -261,10 +262,9 @@ TEST_F(HttpDownloadTest, AnnouncedLengthMatchingEitherLineEndIsComplete) {
     for (const char* body : {"A 1\r\nB 2\r\n", "A 1\nB 2\n", "A 1\nB 2"}) {
         SCOPED_TRACE(body);
         RawPeer peer;
-        startAt(peer);
-        const int fd = acceptRequest(peer);
-        peer.send(fd, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(std::strlen(body)) +
-                          "\r\n\r\n" + body);
+        const int fd = startAndAnswer(
+            peer, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(std::strlen(body)) +
+                      "\r\n\r\n" + body);
         peer.finish(fd);
         EXPECT_EQ(pollToEnd(), HttpDownload::kDone) << download.errorText();
         EXPECT_EQ(readFile("serverlist.txt"), "A 1\r\nB 2\r\n");
@@ -313,9 +313,7 @@ TEST_F(HttpDownloadTest, FloodsAreReadInBoundedPollsAndEndInAFailure) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RawPeer peer;
-        startAt(peer);
-        const int fd = acceptRequest(peer);
-        peer.send(fd, c.head);
+        const int fd = startAndAnswer(peer, c.head);
         int polls = 0;
         std::string chunk;
         for (int i = 0; i < 512; ++i)
